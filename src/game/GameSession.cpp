@@ -1,0 +1,26 @@
+#include "game/GameSession.h"
+
+#include <filesystem>
+
+#include "game/GameComponents.h"
+
+namespace game {
+
+GameSession::GameSession(engine::EngineOptions options, const std::string* publisherLog)
+    : engine_(std::make_unique<engine::Engine>(std::move(options))) {
+  RegisterGameComponents(engine_->Registry());
+  std::string log;
+  if (publisherLog)
+    log = *publisherLog;
+  else if (std::string dir = engine_->DataDirectory(); !dir.empty())
+    log = (std::filesystem::path(dir) / "publisher.jsonl").string();
+  publisher_ = std::make_unique<VelmoraIntegration>(*engine_, log);
+}
+
+GameSession::~GameSession() {
+  // The scene goes before the publisher: components may report while they are destroyed.
+  engine_.reset();
+  publisher_.reset();
+}
+
+}  // namespace game

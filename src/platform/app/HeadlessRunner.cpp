@@ -1,0 +1,175 @@
+#include "platform/app/HeadlessRunner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/data/Json.h"
+#include "platform/data/SceneLoader.h"
+
+namespace engine {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-9;
+
+bool ReadPixel(const nlohmann::json& v, Vec2& out) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+  out = {v[0].get<float>(), v[1].get<float>()};
+  return std::isfinite(out.x) && std::isfinite(out.y);
+}
+}  // namespace
+
+std::string ParseInputScript(const std::string& path, std::vector<PointerAction>& out) {
+  std::string text, error;
+  if (!SceneLoader::ReadFile(path, text, error)) return error;
+  out.clear();
+  size_t lineNo = 0, start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNo;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::string where = path + ":" + std::to_string(lineNo) + ": ";
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return where + "expected a JSON object";
+    if (!j.contains("t") || !j["t"].is_number() || !std::isfinite(j["t"].get<double>()) ||
+        j["t"].get<double>() < 0)
+      return where + "\"t\" must be a time in seconds >= 0";
+    PointerAction a;
+    a.t = j["t"].get<double>();
+    int actions = 0;
+    for (auto& [key, value] : j.items()) {
+      if (key == "t") continue;
+      ++actions;
+      if (key == "down" || key == "move") {
+        a.kind = key == "down" ? PointerAction::kDown : PointerAction::kMove;
+        if (!ReadPixel(value, a.position))
+          return where + "\"" + key + "\" must be [x, y] in pixels";
+      } else if (key == "up") {
+        if (value != true) return where + "\"up\" must be true";
+        a.kind = PointerAction::kUp;
+      } else {
+        return where + "unknown key \"" + key + "\" (expected \"down\", \"move\" or \"up\")";
+      }
+    }
+    if (actions != 1) return where + "expected exactly one of \"down\", \"move\", \"up\"";
+    out.push_back(a);
+  }
+  // Lines may come in any order; equal times keep their file order.
+  std::stable_sort(out.begin(), out.end(),
+                   [](const PointerAction& a, const PointerAction& b) { return a.t < b.t; });
+  return {};
+}
+
+int64_t HeadlessRunner::FrameCount() const {
+  if (options_.frames) return *options_.frames;
+  double seconds = options_.seconds.value_or(10.0);
+  return static_cast<int64_t>(std::ceil(seconds / options_.dt - 1e-9));
+}
+
+void HeadlessRunner::RecordWatches() {
+  Trace& trace = engine_.GetTrace();
+  Scene* scene = engine_.ActiveScene();
+  if (!scene || !trace.Enabled() || options_.watch.empty()) return;
+  for (const std::string& w : options_.watch) {
+    // NAME, or NAME.Component.field
+    size_t dot = w.find('.');
+    std::string name = w.substr(0, dot);
+    std::string component, field;
+    if (dot != std::string::npos) {
+      size_t dot2 = w.find('.', dot + 1);
+      component = w.substr(dot + 1, dot2 == std::string::npos ? std::string::npos : dot2 - dot - 1);
+      field = dot2 == std::string::npos ? "" : w.substr(dot2 + 1);
+    }
+    scene->ForEachActive([&](Entity* e) {
+      if (e->Name() != name) return;
+      if (component.empty()) {
+        trace.Record("placement", {{"entity", e->Name()},
+                                   {"id", static_cast<int>(e->Serial())},
+                                   {"position", e->Position()}});
+        return;
+      }
+      for (auto& c : e->Components()) {
+        const ComponentType* t = c->Type();
+        if (!t || t->Name() != component) continue;
+        const FieldInfo* f = t->FindField(field);
+        if (!f) continue;
+        RawJson value;
+        f->codec->Dump(f->Get(c.get()), value.text);
+        trace.Record("field", {{"entity", e->Name()},
+                               {"id", static_cast<int>(e->Serial())},
+                               {"component", component},
+                               {"field", field},
+                               {"value", value}});
+      }
+    });
+  }
+}
+
+int HeadlessRunner::Run() {
+  std::vector<PointerAction> script;
+  if (!options_.inputPath.empty()) {
+    std::string err = ParseInputScript(options_.inputPath, script);
+    if (!err.empty()) {
+      std::fprintf(stderr, "ricochet: %s\n", err.c_str());
+      return 2;
+    }
+  }
+  std::unique_ptr<std::ofstream> file;
+  std::ostream* out = &std::cout;
+  if (!options_.tracePath.empty() && options_.tracePath != "-") {
+    file = std::make_unique<std::ofstream>(options_.tracePath, std::ios::binary | std::ios::trunc);
+    if (!*file) {
+      std::fprintf(stderr, "ricochet: cannot write the trace file %s\n", options_.tracePath.c_str());
+      return 2;
+    }
+    out = file.get();
+  }
+  Trace& trace = engine_.GetTrace();
+  trace.physics = options_.tracePhysics;
+  trace.Attach(out);
+  engine_.GetInput().SetScreenSize(options_.screenWidth, options_.screenHeight);
+
+  std::string listError = engine_.LoadSceneList();
+  std::string error;
+  if (!options_.scenePath.empty()) {
+    error = engine_.LoadScenePath(options_.scenePath);
+  } else if (!listError.empty()) {
+    error = listError;
+  } else {
+    error = engine_.LoadScene(options_.sceneIndex);
+  }
+  if (!error.empty()) {
+    trace.Attach(nullptr);
+    std::fprintf(stderr, "ricochet: %s\n", error.c_str());
+    return 1;
+  }
+
+  engine_.AddEndOfFrameHook([this](Scene&) { RecordWatches(); });
+  Input& input = engine_.GetInput();
+  size_t next = 0;
+  const int64_t frames = FrameCount();
+  const float dt = static_cast<float>(options_.dt);
+  for (int64_t f = 0; f < frames; ++f) {
+    // Actions take effect in the first frame whose game time has reached their time.
+    double frameTime = engine_.Time() + dt;
+    for (; next < script.size() && script[next].t <= frameTime + kTimeEpsilon; ++next) {
+      const PointerAction& a = script[next];
+      if (a.kind == PointerAction::kDown) input.QueueDown(a.position);
+      if (a.kind == PointerAction::kMove) input.QueueMove(a.position);
+      if (a.kind == PointerAction::kUp) input.QueueUp();
+    }
+    engine_.Frame(dt);
+  }
+  out->flush();
+  trace.Attach(nullptr);
+  return 0;
+}
+
+}  // namespace engine

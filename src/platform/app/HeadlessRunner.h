@@ -1,0 +1,39 @@
+#pragma once
+// `ricochet --headless`: runs a scene with a fixed frame time, a seed, a store and a scripted
+// pointer, for a number of frames or seconds, and writes the trace (see docs/headless.md).
+
+#include <string>
+#include <vector>
+
+#include "platform/app/RunOptions.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class Engine;
+
+/// One line of an input script.
+struct PointerAction {
+  double t = 0;
+  enum Kind { kDown, kMove, kUp } kind = kDown;
+  Vec2 position;
+};
+
+/// Reads a JSON-lines input script. Returns "" or one error naming the file and line.
+std::string ParseInputScript(const std::string& path, std::vector<PointerAction>& out);
+
+class HeadlessRunner {
+ public:
+  HeadlessRunner(Engine& engine, const RunOptions& options) : engine_(engine), options_(options) {}
+  /// Loads the scene and runs it. Returns the exit code: 0, or 1 after one error line on stderr.
+  int Run();
+  /// Frames the options ask for at their frame time.
+  int64_t FrameCount() const;
+
+ private:
+  void RecordWatches();
+  Engine& engine_;
+  const RunOptions& options_;
+};
+
+}  // namespace engine

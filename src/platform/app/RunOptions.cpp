@@ -1,0 +1,164 @@
+#include "platform/app/RunOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+bool ParseInt(const std::string& s, int64_t& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseUnsigned(const std::string& s, uint64_t& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+const char* RunUsage() {
+  return R"(usage: ricochet [options]                 play in a window
+       ricochet --headless [options]      run without a window and write a trace
+
+  --scene INDEX|PATH   scene-list index (default 0, the entry scene) or a scene file
+  --scenes FILE        scene list (default: scenes.json in the levels directory)
+  --levels DIR         levels directory (default: the game's levels)
+  --store PATH         persistent store file (headless default: in memory)
+  --seed N             random seed (default 1)
+  --fullscreen         open the window full screen
+  --dev                developer keys and overlay
+headless only:
+  --seconds S | --frames N   how long to run (default 10 seconds)
+  --dt SECONDS         frame time (default 1/60)
+  --input FILE         JSON lines of timed pointer actions:
+                         {"t":0.5,"down":[540,900]} {"t":0.6,"move":[600,900]} {"t":0.7,"up":true}
+                       pixels, origin bottom-left
+  --screen WxH         screen size in pixels (default 1080x1920)
+  --trace FILE         JSON-lines trace (default: standard output; "-" too)
+  --watch NAME[,NAME]  trace the placement of these entities every frame
+                       (NAME.Component.field traces a field instead)
+  --trace-physics      trace physics events and body placements
+  --screenshot FILE.png --at SECONDS   write what the screen shows at that time
+  --help               this text
+)";
+}
+
+std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& out) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) -> bool {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    auto missing = [&] { return "option " + a + " needs a value"; };
+    if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--fullscreen") {
+      out.fullscreen = true;
+    } else if (a == "--dev") {
+      out.dev = true;
+    } else if (a == "--trace-physics") {
+      out.tracePhysics = true;
+    } else if (a == "--scene") {
+      if (!value(v)) return missing();
+      int64_t n;
+      if (ParseInt(v, n)) {
+        if (n < 0 || n > 1000000) return "--scene: index " + v + " is out of range";
+        out.sceneIndex = static_cast<int>(n);
+        out.scenePath.clear();
+      } else {
+        out.scenePath = v;
+      }
+    } else if (a == "--scenes") {
+      if (!value(out.sceneList)) return missing();
+    } else if (a == "--levels") {
+      if (!value(out.levelsDir)) return missing();
+    } else if (a == "--seconds") {
+      double s;
+      if (!value(v)) return missing();
+      if (!ParseDouble(v, s) || s < 0) return "--seconds: expected a number of seconds >= 0, got \"" + v + "\"";
+      out.seconds = s;
+    } else if (a == "--frames") {
+      int64_t n;
+      if (!value(v)) return missing();
+      if (!ParseInt(v, n) || n < 0) return "--frames: expected a whole number >= 0, got \"" + v + "\"";
+      out.frames = n;
+    } else if (a == "--dt") {
+      double s;
+      if (!value(v)) return missing();
+      if (!ParseDouble(v, s) || s <= 0 || s > 1)
+        return "--dt: expected a frame time in seconds, above 0 and at most 1, got \"" + v + "\"";
+      out.dt = s;
+    } else if (a == "--seed") {
+      uint64_t n;
+      if (!value(v)) return missing();
+      if (!ParseUnsigned(v, n)) return "--seed: expected a whole number >= 0, got \"" + v + "\"";
+      out.seed = n;
+    } else if (a == "--store") {
+      if (!value(out.storePath)) return missing();
+    } else if (a == "--input") {
+      if (!value(out.inputPath)) return missing();
+    } else if (a == "--trace") {
+      if (i + 1 < args.size() && args[i + 1] == "-") {
+        out.tracePath = args[++i];
+      } else if (!value(out.tracePath)) {
+        return missing();
+      }
+    } else if (a == "--watch") {
+      if (!value(v)) return missing();
+      size_t start = 0;
+      while (start <= v.size()) {
+        size_t comma = v.find(',', start);
+        std::string name = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (name.empty()) return "--watch: empty entity name in \"" + v + "\"";
+        out.watch.push_back(name);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    } else if (a == "--screen") {
+      if (!value(v)) return missing();
+      size_t x = v.find('x');
+      int64_t w, h;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) ||
+          w < 1 || h < 1 || w > 16384 || h > 16384)
+        return "--screen: expected WIDTHxHEIGHT in pixels (e.g. 1080x1920), got \"" + v + "\"";
+      out.screenWidth = static_cast<int>(w);
+      out.screenHeight = static_cast<int>(h);
+      out.screenSet = true;
+    } else if (a == "--screenshot") {
+      if (!value(out.screenshotPath)) return missing();
+    } else if (a == "--at") {
+      double s;
+      if (!value(v)) return missing();
+      if (!ParseDouble(v, s) || s < 0) return "--at: expected a time in seconds >= 0, got \"" + v + "\"";
+      out.screenshotAt = s;
+    } else {
+      return "unknown option \"" + a + "\"";
+    }
+  }
+  if (out.seconds && out.frames) return "--seconds and --frames cannot be used together";
+  if (out.screenshotAt && out.screenshotPath.empty()) return "--at needs --screenshot FILE.png";
+  if (!out.headless) {
+    const char* headlessOnly = !out.inputPath.empty()   ? "--input"
+                               : !out.tracePath.empty() ? "--trace"
+                               : out.frames             ? "--frames"
+                               : out.seconds            ? "--seconds"
+                                                        : nullptr;
+    if (headlessOnly) return std::string(headlessOnly) + " is for headless runs (add --headless)";
+  }
+  return {};
+}
+
+}  // namespace engine

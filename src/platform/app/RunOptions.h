@@ -1,0 +1,42 @@
+#pragma once
+// The command line of the `ricochet` executable, parsed once into plain data.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct RunOptions {
+  bool headless = false;
+  bool help = false;
+  /// A scene-list index, or a file path when `scenePath` is set.
+  int sceneIndex = 0;
+  std::string scenePath;
+  std::string levelsDir;  ///< empty: the build's levels directory
+  std::string sceneList;  ///< empty: scenes.json in the levels directory
+  std::optional<double> seconds;
+  std::optional<int64_t> frames;
+  double dt = 1.0 / 60.0;
+  uint64_t seed = 1;
+  std::string storePath;  ///< empty: in memory for headless runs, the user's store otherwise
+  std::string inputPath;
+  std::string tracePath;  ///< empty or "-": standard output
+  std::vector<std::string> watch;
+  int screenWidth = 1080, screenHeight = 1920;
+  bool screenSet = false;
+  bool tracePhysics = false;
+  bool fullscreen = false;
+  bool dev = false;
+  std::string screenshotPath;
+  std::optional<double> screenshotAt;
+};
+
+/// Parses argv (without the program name). Returns an error line naming what is wrong, or "".
+std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& out);
+
+/// The `--help` text.
+const char* RunUsage();
+
+}  // namespace engine

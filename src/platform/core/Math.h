@@ -1,0 +1,77 @@
+#pragma once
+// Plain value types of the engine's public interface. Game code does its vector maths with these;
+// the engine converts to its libraries' types internally.
+
+#include <cmath>
+
+namespace engine {
+
+/// Two 32-bit floats; screen and canvas positions (x right, y up).
+struct Vec2 {
+  float x = 0, y = 0;
+  friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+  friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+  friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
+  friend Vec2 operator*(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+  friend bool operator==(Vec2 a, Vec2 b) = default;
+};
+
+/// Three 32-bit floats. y is up; the floor lies in the x-z plane.
+struct Vec3 {
+  float x = 0, y = 0, z = 0;
+
+  friend Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+  friend Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+  friend Vec3 operator-(Vec3 a) { return {-a.x, -a.y, -a.z}; }
+  friend Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+  friend Vec3 operator*(float s, Vec3 a) { return a * s; }
+  friend Vec3 operator/(Vec3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
+  friend Vec3 operator*(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+  Vec3& operator+=(Vec3 b) { return *this = *this + b; }
+  Vec3& operator-=(Vec3 b) { return *this = *this - b; }
+  Vec3& operator*=(float s) { return *this = *this * s; }
+  friend bool operator==(Vec3 a, Vec3 b) = default;
+
+  static float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+  static Vec3 Cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  }
+  float Length() const { return std::sqrt(Dot(*this, *this)); }
+  /// Unit vector in the same direction; the zero vector stays zero.
+  Vec3 Normalized() const {
+    float l = Length();
+    return l > 1e-12f ? *this / l : Vec3{};
+  }
+  /// Reflects `v` about the plane with unit normal `n`.
+  static Vec3 Reflect(Vec3 v, Vec3 n) { return v - n * (2.f * Dot(v, n)); }
+  static Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+};
+
+/// RGBA colour, each channel 0..1.
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+  friend bool operator==(Color a, Color b) = default;
+};
+
+/// Unit quaternion rotation. Euler angles are in degrees, applied z, then x, then y
+/// (the usual order for a y-up world: roll, pitch, yaw).
+struct Quat {
+  float x = 0, y = 0, z = 0, w = 1;
+
+  static Quat Identity() { return {}; }
+  static Quat AngleAxis(float degrees, Vec3 axis);
+  static Quat Euler(Vec3 degrees);
+  /// Euler angles in degrees, each in [0, 360).
+  Vec3 ToEuler() const;
+  Quat Inverse() const { return {-x, -y, -z, w}; }
+  friend Quat operator*(Quat a, Quat b);
+  friend Vec3 operator*(Quat q, Vec3 v);
+  friend bool operator==(Quat a, Quat b) = default;
+};
+
+inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
+/// a + (b - a) * t with t clamped to [0, 1].
+inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+
+}  // namespace engine

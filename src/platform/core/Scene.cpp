@@ -1,0 +1,360 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Engine.h"
+#include "platform/core/EntitySlots.h"
+#include "platform/data/CopyContext.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-6;
+}
+
+Scene::Scene(Engine& engine, std::string name, int index, std::string path)
+    : engine_(engine),
+      name_(std::move(name)),
+      index_(index),
+      path_(std::move(path)),
+      physics_(std::make_unique<PhysicsWorld>(*this)) {}
+
+Scene::~Scene() {
+  Teardown();
+  // Components may still refer to the physics world while they are freed.
+  entities_.clear();
+  physics_.reset();
+}
+
+// --- tick lists -----------------------------------------------------------------------------
+
+void Scene::TickList::Add(Component* c) {
+  if (!items.empty() && items.back().order > c->order_) unsorted = true;
+  items.push_back({c->order_, c});
+}
+
+void Scene::TickList::Remove(Component* c, bool iterating) {
+  if (unsorted && !iterating) Tidy();
+  auto it = items.end();
+  if (unsorted) {
+    it = std::find_if(items.begin(), items.end(), [c](const Item& i) { return i.c == c; });
+  } else {
+    it = std::lower_bound(items.begin(), items.end(), c->order_,
+                          [](const Item& i, uint64_t o) { return i.order < o; });
+    if (it != items.end() && it->c != c) it = items.end();
+  }
+  if (it == items.end()) return;
+  it->c = nullptr;  // a tombstone keeps its order, so the list stays searchable
+  ++holes;
+}
+
+void Scene::TickList::Tidy() {
+  if (holes) {
+    items.erase(std::remove_if(items.begin(), items.end(), [](const Item& i) { return !i.c; }),
+                items.end());
+    holes = 0;
+  }
+  if (unsorted) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.order < b.order; });
+    unsorted = false;
+  }
+}
+
+// --- creation -------------------------------------------------------------------------------
+
+Entity* Scene::NewEntity(const std::string& name, Entity* parent, bool isTemplate) {
+  std::unique_ptr<Entity> e(new Entity());
+  Entity* raw = e.get();
+  raw->name_ = name;
+  raw->scene_ = this;
+  raw->id_ = EntitySlots::Acquire(raw);
+  raw->serial_ = engine_.NextEntitySerial();
+  raw->isTemplate_ = isTemplate || (parent && parent->isTemplate_);
+  raw->parent_ = parent;
+  if (parent)
+    parent->children_.push_back(raw);
+  else if (!raw->isTemplate_)
+    roots_.push_back(raw);
+  entities_.push_back(std::move(e));
+  return raw;
+}
+
+void Scene::MakeLive(const std::vector<Entity*>& batch) {
+  // Tops of the batch: entities whose parent was live before it.
+  std::vector<Entity*> tops;
+  for (Entity* e : batch)
+    if (!e->parent_ || e->parent_->built_) tops.push_back(e);
+  for (Entity* e : batch) e->built_ = true;
+  for (Entity* e : tops)
+    if (!e->destroyRequested_) e->RefreshActive(e->parent_ ? e->parent_->activeInHierarchy_ : true);
+}
+
+void Scene::GoLive() {
+  std::vector<Entity*> batch;
+  batch.swap(pendingBatch_);
+  MakeLive(batch);
+}
+
+Entity* Scene::CreateEntity(const std::string& name, Entity* parent) {
+  Entity* e = NewEntity(name, parent, false);
+  MakeLive({e});
+  return e;
+}
+
+Entity* Scene::Copy(Entity* src, Entity* parent, bool asTemplate, detail::CopyContext& ctx,
+                    std::vector<Entity*>& batch) {
+  Entity* dst = NewEntity(src->name_, parent, asTemplate);
+  dst->tag_ = src->tag_;
+  dst->layer_ = src->layer_;
+  dst->activeSelf_ = src->activeSelf_;
+  dst->localPosition_ = src->localPosition_;
+  dst->localRotation_ = src->localRotation_;
+  dst->localEuler_ = src->localEuler_;
+  dst->localScale_ = src->localScale_;
+  dst->templateName_ = src->templateName_;
+  ctx.entities[src] = dst;
+  batch.push_back(dst);
+  for (auto& c : src->components_) {
+    if (!c->type_) {
+      engine_.GetLog().Line("scene: cannot copy component of unregistered class on '" +
+                            src->name_ + "'");
+      continue;
+    }
+    std::unique_ptr<Component> copy = c->type_->Create();
+    Component* raw = copy.get();
+    dst->AddComponentImpl(std::move(copy));
+    ctx.components[c.get()] = raw;
+  }
+  // Index loop over a snapshot size: copying never adds to the source's children.
+  for (size_t i = 0, n = src->children_.size(); i < n; ++i)
+    Copy(src->children_[i], dst, asTemplate, ctx, batch);
+  return dst;
+}
+
+Entity* Scene::CopyTree(Entity* src, Entity* parent, bool asTemplate, std::vector<Entity*>& batch) {
+  detail::CopyContext ctx;
+  Entity* root = Copy(src, parent, asTemplate, ctx, batch);
+  // Fields after every entity exists, so that references inside the tree can be remapped.
+  for (auto& [from, to] : ctx.components)
+    for (const FieldInfo& f : from->type_->Fields()) f.codec->Copy(f.Get(to), f.Get(from), ctx);
+  return root;
+}
+
+Entity* Scene::Instantiate(const Template& t, Vec3 position, Quat rotation, Entity* parent) {
+  return Spawn(t, parent, true, position, rotation);
+}
+
+Entity* Scene::Instantiate(const Template& t, Entity* parent) {
+  return Spawn(t, parent, false, {}, {});
+}
+
+Entity* Scene::Spawn(const Template& t, Entity* parent, bool placed, Vec3 position,
+                     Quat rotation) {
+  Entity* src = t.Get();
+  if (!src || tearingDown_) return nullptr;
+  std::vector<Entity*> batch;
+  Entity* root = CopyTree(src, parent, false, batch);
+  if (root->templateName_.empty()) root->templateName_ = src->name_;
+  if (placed) {
+    root->SetPosition(position);
+    root->SetRotation(rotation);
+  }
+  engine_.GetTrace().Record("spawn", {{"entity", root->Name()},
+                                      {"id", static_cast<int>(root->Serial())},
+                                      {"template", root->templateName_},
+                                      {"position", root->Position()}});
+  MakeLive(batch);
+  return root;
+}
+
+// --- activation -----------------------------------------------------------------------------
+
+void Scene::ActivateComponent(Component* c) {
+  if (c->activated_) return;
+  if (!c->created_) {
+    c->created_ = true;
+    c->OnCreated();
+    if (!c->entity_->activeInHierarchy_) return;  // OnCreated switched its entity off
+  }
+  c->activated_ = true;
+  if (c->callbacks_ & kHasUpdate) updaters_.Add(c);
+  if (c->callbacks_ & kHasFixedUpdate) fixedUpdaters_.Add(c);
+  if (!c->started_) pendingStart_.push_back(ComponentRef<Component>(c));
+  c->OnActivated();
+}
+
+void Scene::DeactivateComponent(Component* c) {
+  if (!c->activated_) return;
+  c->activated_ = false;
+  if (c->callbacks_ & kHasUpdate) updaters_.Remove(c, iterating_);
+  if (c->callbacks_ & kHasFixedUpdate) fixedUpdaters_.Remove(c, iterating_);
+  engine_.Routines().StopOwnedBy(c);
+  c->OnDeactivated();
+}
+
+// --- frame steps ----------------------------------------------------------------------------
+
+void Scene::RunPendingStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<ComponentRef<Component>> batch;
+  batch.swap(pendingStart_);
+  for (auto& ref : batch) {
+    Component* c = ref.Get();
+    if (!c || !c->activated_ || c->started_) continue;
+    c->started_ = true;
+    c->OnStart();
+  }
+}
+
+void Scene::FixedUpdate() {
+  fixedUpdaters_.Tidy();
+  iterating_ = true;
+  const size_t n = fixedUpdaters_.items.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = fixedUpdaters_.items[i].c;
+    if (c && c->started_) c->OnFixedUpdate();
+  }
+  iterating_ = false;
+}
+
+void Scene::Update() {
+  updaters_.Tidy();
+  iterating_ = true;
+  const size_t n = updaters_.items.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updaters_.items[i].c;
+    if (c && c->started_) c->OnUpdate();
+  }
+  iterating_ = false;
+}
+
+// --- destruction ----------------------------------------------------------------------------
+
+void Scene::Destroy(Entity* e) {
+  if (!e || e->destroyRequested_ || &e->GetScene() != this) return;
+  e->destroyRequested_ = true;
+  destroyQueue_.push_back(e->Ref());
+}
+
+void Scene::DestroyAfter(Entity* e, float seconds) {
+  if (!e) return;
+  timedDestroys_.push_back({engine_.Time() + seconds, e->Ref()});
+}
+
+void Scene::CollectDepthFirst(Entity* e, std::vector<Entity*>& out) const {
+  out.push_back(e);
+  for (Entity* c : e->children_) CollectDepthFirst(c, out);
+}
+
+void Scene::DestroyNow(Entity* root, bool record) {
+  if (record)
+    engine_.GetTrace().Record("destroy", {{"entity", root->Name()},
+                                          {"id", static_cast<int>(root->Serial())},
+                                          {"template", root->templateName_},
+                                          {"position", root->Position()}});
+  std::vector<Entity*> tree;
+  CollectDepthFirst(root, tree);
+  for (Entity* e : tree) {
+    e->destroyRequested_ = true;
+    if (e->activeInHierarchy_) {
+      e->activeInHierarchy_ = false;
+      for (size_t i = 0; i < e->components_.size(); ++i)
+        DeactivateComponent(e->components_[i].get());
+    }
+  }
+  for (Entity* e : tree)
+    for (size_t i = 0; i < e->components_.size(); ++i)
+      if (e->components_[i]->created_) e->components_[i]->OnDestroyed();
+  // Detach and free the slots: from here on, every handle to the tree reads as none.
+  auto& siblings = root->parent_ ? root->parent_->children_ : roots_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
+  for (Entity* e : tree) {
+    EntitySlots::Release(e->id_);
+    e->id_ = {};
+    e->dead_ = true;
+  }
+  hasDead_ = true;
+}
+
+void Scene::FlushDestroyed() {
+  if (!timedDestroys_.empty()) {
+    double now = engine_.Time();
+    std::vector<TimedDestroy> keep;
+    for (auto& td : timedDestroys_) {
+      if (now + kTimeEpsilon >= td.at)
+        Destroy(td.entity.Get());
+      else if (td.entity.Get())
+        keep.push_back(td);
+    }
+    timedDestroys_.swap(keep);
+  }
+  // OnDestroyed callbacks may destroy more: keep going until the queue is empty.
+  while (!destroyQueue_.empty()) {
+    std::vector<EntityRef> batch;
+    batch.swap(destroyQueue_);
+    for (EntityRef r : batch)
+      if (Entity* e = r.Get()) DestroyNow(e, true);
+  }
+  if (hasDead_) {
+    std::vector<std::unique_ptr<Entity>> dead;
+    auto it = std::stable_partition(entities_.begin(), entities_.end(),
+                                    [](const std::unique_ptr<Entity>& e) { return !e->dead_; });
+    std::move(it, entities_.end(), std::back_inserter(dead));
+    entities_.erase(it, entities_.end());
+    hasDead_ = false;
+    dead.clear();  // components freed here, after every callback ran
+  }
+}
+
+void Scene::Teardown() {
+  if (tearingDown_) return;
+  tearingDown_ = true;
+  std::vector<Entity*> roots = roots_;
+  for (Entity* r : roots) DestroyNow(r, false);
+  for (auto& e : entities_)
+    if (!e->dead_) {  // template trees
+      EntitySlots::Release(e->id_);
+      e->id_ = {};
+      e->dead_ = true;
+    }
+  engine_.Routines().StopScene(this);
+  destroyQueue_.clear();
+  timedDestroys_.clear();
+  pendingStart_.clear();
+}
+
+// --- lookups --------------------------------------------------------------------------------
+
+Entity* Scene::FindWithTag(const std::string& tag) const {
+  Entity* found = nullptr;
+  ForEachActive([&](Entity* e) {
+    if (!found && e->tag_ == tag) found = e;
+  });
+  return found;
+}
+
+std::vector<Entity*> Scene::FindAllWithTag(const std::string& tag) const {
+  std::vector<Entity*> out;
+  ForEachActive([&](Entity* e) {
+    if (e->tag_ == tag) out.push_back(e);
+  });
+  return out;
+}
+
+Entity* Scene::Find(const std::string& name) const {
+  Entity* found = nullptr;
+  ForEachActive([&](Entity* e) {
+    if (!found && e->name_ == name) found = e;
+  });
+  return found;
+}
+
+Entity* Scene::TemplateFile(const std::string& path) const {
+  auto it = templateFiles_.find(path);
+  return it == templateFiles_.end() ? nullptr : it->second;
+}
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#include "platform/physics/PhysicsComponents.h"
+
+#include "platform/data/ComponentRegistry.h"
+
+namespace engine {
+
+void RegisterPhysicsComponents(ComponentRegistry&) {}
+
+}  // namespace engine

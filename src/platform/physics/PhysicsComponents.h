@@ -1,0 +1,7 @@
+#pragma once
+// Registers the physics component classes with level data.
+
+namespace engine {
+class ComponentRegistry;
+void RegisterPhysicsComponents(ComponentRegistry& registry);
+}  // namespace engine

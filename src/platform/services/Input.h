@@ -1,0 +1,47 @@
+#pragma once
+// The primary pointer (first finger, or the main mouse button), sampled once per frame. Fed by
+// the window, by a script (headless runs) or by a test, through the Queue calls.
+
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class Input {
+ public:
+  /// Pointer events, in screen pixels with the origin at the bottom-left corner. They take
+  /// effect at the next `Sample`.
+  void QueueDown(Vec2 position);
+  void QueueMove(Vec2 position);
+  void QueueUp();
+  /// Screen size in pixels.
+  void SetScreenSize(int width, int height);
+
+  /// Step 1 of a frame: applies the queued events.
+  void Sample();
+
+  /// The pointer went down this frame.
+  bool PointerDown() const { return down_; }
+  /// The pointer is pressed: true also in the frame it went down, false in the frame it went up.
+  bool PointerHeld() const { return held_; }
+  /// The pointer was released this frame.
+  bool PointerUp() const { return up_; }
+  /// Last known pointer position, pixels, origin bottom-left.
+  Vec2 PointerPosition() const { return position_; }
+  int ScreenWidth() const { return width_; }
+  int ScreenHeight() const { return height_; }
+
+ private:
+  struct Event {
+    enum Kind { kDown, kMove, kUp } kind;
+    Vec2 position;
+  };
+  std::vector<Event> queue_;
+  bool pressed_ = false;
+  bool down_ = false, held_ = false, up_ = false;
+  Vec2 position_;
+  int width_ = 1080, height_ = 1920;
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// Persistent key-value store for game progress (level number, scene to resume, settings such as
+// the vibration switch). One SQLite file holds one table of string keys and integer values.
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// A small persistent map from string keys to ints and bools.
+///
+/// Every write is committed to the file before the setter returns; reads come from an in-memory
+/// copy loaded when the store opens, so they never touch the disk. A file that cannot be opened or
+/// that is not one of our stores is never modified: the store then runs on defaults in memory for
+/// the whole session and says so in one log line.
+///
+/// Not thread-safe: create and use a Store from one thread (the main thread). Never throws.
+class Store {
+ public:
+  /// Receives one complete log line (no trailing newline). Called synchronously from the
+  /// constructor and from failed writes. When no function is given, lines go to stderr.
+  using LogFn = std::function<void(const std::string& line)>;
+  /// Receives each successful write: the key, the value (bools as 0/1) and whether it was written
+  /// with SetBool. Called synchronously from SetInt/SetBool, after the write is committed.
+  using WriteFn = std::function<void(const std::string& key, int value, bool isBool)>;
+
+  /// Opens the store file at `path`, creating it and its parent directories when missing.
+  /// An empty path opens an in-memory store (tests, headless runs). A file that cannot be opened
+  /// or is not a valid store leaves the store running on defaults in memory: one log line naming
+  /// the file and the reason goes to `log`, and the file is never modified, truncated or replaced.
+  explicit Store(const std::string& path, LogFn log = {});
+  /// Closes the file. Nothing is lost: every successful write was already committed.
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  /// The default file: $XDG_DATA_HOME/ricochet/store.sqlite when XDG_DATA_HOME is an absolute
+  /// path, else $HOME/.local/share/ricochet/store.sqlite, else the relative
+  /// "ricochet-data/store.sqlite" when neither variable is usable.
+  static std::string DefaultPath();
+
+  /// True when `key` has been written, in this session or in the file.
+  bool HasKey(const std::string& key) const;
+  /// The value of `key`, or `defaultValue` when it was never written. A bool key reads as 0/1.
+  int GetInt(const std::string& key, int defaultValue = 0) const;
+  /// The value of `key`, or `defaultValue` when it was never written. An int key reads as true
+  /// when nonzero.
+  bool GetBool(const std::string& key, bool defaultValue = false) const;
+  /// Writes `value` under `key` (any string: quotes, unicode and NUL bytes are kept as they are)
+  /// and commits it. Returns false, after one log line, when the file rejected the write; the value
+  /// is then kept for this session only and the write observer is not called. In-memory stores
+  /// always succeed.
+  bool SetInt(const std::string& key, int value);
+  /// As SetInt; stored as 0/1 and remembered as a bool.
+  bool SetBool(const std::string& key, bool value);
+
+  /// False when the store fell back to memory (a bad file) or was opened in memory.
+  bool IsPersistent() const { return db_ != nullptr; }
+  /// The path given to the constructor (empty for an in-memory store).
+  const std::string& Path() const { return path_; }
+  /// Sets the function called after every successful write; an empty function removes it. The
+  /// observer may read the store and may replace itself; a write from inside it is reported to the
+  /// observer again, so it must not write unconditionally.
+  void SetWriteObserver(WriteFn fn) { observer_ = std::move(fn); }
+
+ private:
+  void OpenFile();
+  bool PrepareStore(std::string& reason);
+  bool LoadValues(std::string& reason);
+  void CloseDb();
+  bool Write(const std::string& key, int value, bool isBool);
+
+  std::string path_;
+  LogFn log_;
+  WriteFn observer_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  std::unordered_map<std::string, int> values_;  // Bools as 0/1; loaded whole when the file opens.
+};
+
+}  // namespace engine

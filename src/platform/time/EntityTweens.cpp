@@ -1,0 +1,80 @@
+#include "platform/time/EntityTweens.h"
+
+namespace engine {
+
+namespace {
+
+// The getters and setters re-resolve the handle each time; a destroyed entity reads as zero and
+// ignores writes (the manager drops such tweens first, this only guards the same frame).
+template <typename Get, typename Set>
+Tween VecTween(Tweens& tweens, Entity& entity, Vec3 end, float duration, Get get, Set set) {
+  const EntityRef ref = entity.Ref();
+  return tweens.To(ref, std::function<Vec3()>([ref, get] {
+                     const Entity* e = ref.Get();
+                     return e ? get(*e) : Vec3{};
+                   }),
+                   std::function<void(Vec3)>([ref, set](Vec3 v) {
+                     if (Entity* e = ref.Get()) set(*e, v);
+                   }),
+                   end, duration);
+}
+
+// One axis (0 x, 1 y, 2 z) of the local position.
+Tween LocalAxisTween(Tweens& tweens, Entity& entity, int axis, float end, float duration) {
+  const EntityRef ref = entity.Ref();
+  return tweens.To(ref, std::function<float()>([ref, axis] {
+                     const Entity* e = ref.Get();
+                     if (!e) return 0.f;
+                     const Vec3 p = e->LocalPosition();
+                     return axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
+                   }),
+                   std::function<void(float)>([ref, axis](float v) {
+                     Entity* e = ref.Get();
+                     if (!e) return;
+                     // Read the other axes now, so that tweens of different axes run side by side.
+                     Vec3 p = e->LocalPosition();
+                     (axis == 0 ? p.x : (axis == 1 ? p.y : p.z)) = v;
+                     e->SetLocalPosition(p);
+                   }),
+                   end, duration);
+}
+
+}  // namespace
+
+Tween Move(Tweens& tweens, Entity& entity, Vec3 end, float duration) {
+  return VecTween(
+      tweens, entity, end, duration, [](const Entity& e) { return e.Position(); },
+      [](Entity& e, Vec3 v) { e.SetPosition(v); });
+}
+
+Tween LocalMove(Tweens& tweens, Entity& entity, Vec3 end, float duration) {
+  return VecTween(
+      tweens, entity, end, duration, [](const Entity& e) { return e.LocalPosition(); },
+      [](Entity& e, Vec3 v) { e.SetLocalPosition(v); });
+}
+
+Tween LocalMoveX(Tweens& tweens, Entity& entity, float end, float duration) {
+  return LocalAxisTween(tweens, entity, 0, end, duration);
+}
+
+Tween LocalMoveY(Tweens& tweens, Entity& entity, float end, float duration) {
+  return LocalAxisTween(tweens, entity, 1, end, duration);
+}
+
+Tween LocalMoveZ(Tweens& tweens, Entity& entity, float end, float duration) {
+  return LocalAxisTween(tweens, entity, 2, end, duration);
+}
+
+Tween Scale(Tweens& tweens, Entity& entity, Vec3 end, float duration) {
+  return VecTween(
+      tweens, entity, end, duration, [](const Entity& e) { return e.LocalScale(); },
+      [](Entity& e, Vec3 v) { e.SetLocalScale(v); });
+}
+
+Tween LocalRotate(Tweens& tweens, Entity& entity, Vec3 endDegrees, float duration) {
+  return VecTween(
+      tweens, entity, endDegrees, duration, [](const Entity& e) { return e.LocalEulerAngles(); },
+      [](Entity& e, Vec3 v) { e.SetLocalEulerAngles(v); });
+}
+
+}  // namespace engine

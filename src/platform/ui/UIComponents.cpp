@@ -1,0 +1,20 @@
+#include "platform/ui/UIComponents.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
+
+namespace engine {
+
+void RegisterUIComponents(ComponentRegistry& registry) {
+  registry.Register<Canvas>("Canvas");
+  registry.Register<RectTransform>("RectTransform");
+  registry.Register<UIImage>("UIImage");
+  registry.Register<UIText>("UIText");
+  registry.Register<UIButton>("UIButton");
+}
+
+}  // namespace engine
