@@ -44,6 +44,8 @@ class Entity {
   /// Switches the entity on or off. Components get `OnActivated` / `OnDeactivated` at once;
   /// safe from any callback.
   void SetActive(bool active);
+  /// True for the entities of a template file: never active, only copied.
+  bool IsTemplate() const { return isTemplate_; }
   /// True once `Scene::Destroy` was asked for it (it goes at the end of the frame).
   bool IsDestroyRequested() const { return destroyRequested_; }
 

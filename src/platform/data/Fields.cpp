@@ -342,8 +342,11 @@ class TemplateC : public FieldCodec {
     return {};
   }
   void Copy(void* dst, const void* src, const CopyContext& ctx) const override {
+    // A template file stays the template to spawn, even when a copy of it refers to it: only
+    // references to live parts of the copied tree follow the copy.
     Entity* e = static_cast<const Template*>(src)->Get();
-    *static_cast<Template*>(dst) = e ? Template(ctx.Map(e)->Ref()) : Template();
+    if (e && !e->IsTemplate()) e = ctx.Map(e);
+    *static_cast<Template*>(dst) = e ? Template(e->Ref()) : Template();
   }
   void Dump(const void* m, std::string& out) const override {
     Trace::WriteValue(out, static_cast<const Template*>(m)->Ref());

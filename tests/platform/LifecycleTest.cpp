@@ -1,0 +1,168 @@
+// The engine contract: callback order on scene build and spawn, deferred destruction,
+// activation, lookups and template copies.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "support/TestEngine.h"
+
+using testing_support::CallLog;
+using testing_support::Recorder;
+using testing_support::TestGame;
+using Log = std::vector<std::string>;
+
+TEST(Lifecycle, SceneBuildCreatesAndActivatesInFileOrderBeforeAnyStart) {
+  TestGame g;
+  g.Load("lifecycle.json");
+  // Inactive entities (B, its child C, the template) are not created yet.
+  EXPECT_EQ(CallLog(), (Log{"a:Created", "a:Activated", "d:Created", "d:Activated", "e1:Created",
+                            "e1:Activated", "e2:Created", "e2:Activated"}));
+  CallLog().clear();
+  g.Run(1);
+  EXPECT_EQ(CallLog(), (Log{"a:Start", "d:Start", "e1:Start", "e2:Start"}));
+  CallLog().clear();
+  g.Run(1);
+  EXPECT_TRUE(CallLog().empty()) << "start runs once";
+}
+
+TEST(Lifecycle, ActivationCreatesOnceAndStartsOnce) {
+  TestGame g;
+  engine::Scene& s = g.Load("lifecycle.json");
+  g.Run(1);
+  CallLog().clear();
+  engine::Entity* b = s.Roots()[1];
+  b->SetActive(true);
+  EXPECT_EQ(CallLog(), (Log{"b:Created", "b:Activated", "c:Created", "c:Activated"}));
+  CallLog().clear();
+  b->SetActive(false);
+  EXPECT_EQ(CallLog(), (Log{"b:Deactivated", "c:Deactivated"}));
+  CallLog().clear();
+  b->SetActive(true);
+  g.Run(1);
+  EXPECT_EQ(CallLog(), (Log{"b:Activated", "c:Activated", "b:Start", "c:Start"}))
+      << "an entity deactivated before its first frame starts once it is back";
+  auto* rb = b->GetComponent<Recorder>();
+  EXPECT_EQ(rb->updates, 1);
+  b->SetActive(false);
+  g.Run(3);
+  EXPECT_EQ(rb->updates, 1) << "inactive components get no updates";
+}
+
+TEST(Lifecycle, DestructionIsDeferredToTheEndOfTheFrame) {
+  TestGame g;
+  engine::Scene& s = g.Load("lifecycle.json");
+  g.Run(1);
+  engine::Entity* d = s.Find("D");
+  engine::EntityRef dRef = d->Ref(), eRef = s.Find("E")->Ref();
+  CallLog().clear();
+  s.Destroy(d);
+  s.Destroy(d);  // twice is harmless
+  EXPECT_TRUE(dRef) << "still alive until the end of the frame";
+  EXPECT_TRUE(CallLog().empty());
+  g.Run(1);
+  EXPECT_FALSE(dRef);
+  EXPECT_FALSE(eRef) << "children go with their parent";
+  EXPECT_EQ(CallLog(), (Log{"d:Deactivated", "e1:Deactivated", "e2:Deactivated", "d:Destroyed",
+                            "e1:Destroyed", "e2:Destroyed"}));
+  EXPECT_EQ(s.FindAllWithTag("Group").size(), 0u);
+  EXPECT_EQ(g.TraceLines("destroy").size(), 1u);
+}
+
+TEST(Lifecycle, DestroyedEntityStillUpdatesInItsLastFrame) {
+  TestGame g;
+  engine::Scene& s = g.Load("lifecycle.json");
+  g.Run(1);
+  engine::EntityRef d = s.Find("D")->Ref();
+  s.Destroy(s.Find("D"));
+  CallLog().clear();
+  Recorder::logTicks = true;
+  g.Run(1);
+  Recorder::logTicks = false;
+  EXPECT_FALSE(d);
+  EXPECT_EQ(CallLog(), (Log{"a:Update", "d:Update", "e1:Update", "e2:Update", "d:Deactivated",
+                            "e1:Deactivated", "e2:Deactivated", "d:Destroyed", "e1:Destroyed",
+                            "e2:Destroyed"}));
+}
+
+TEST(Lifecycle, DestroyingInsideOnDestroyedCascadesInTheSameFrame) {
+  TestGame g;
+  engine::Scene& s = g.Load("lifecycle.json");
+  struct Chain : engine::Component {
+    engine::EntityRef next;
+    void OnDestroyed() override {
+      if (auto* n = next.Get()) GetScene().Destroy(n);
+    }
+  };
+  s.Find("D")->AddComponent<Chain>()->next = s.Find("A")->Ref();
+  engine::EntityRef a = s.Find("A")->Ref();
+  s.Destroy(s.Find("D"));
+  g.Run(1);
+  EXPECT_FALSE(a);
+}
+
+TEST(Lifecycle, LoadedReferencesPointAtTheirEntitiesAndComponents) {
+  TestGame g;
+  engine::Scene& s = g.Load("lifecycle.json");
+  auto* rd = s.Find("D")->GetComponent<Recorder>();
+  EXPECT_EQ(rd->link.Get(), s.Find("E"));
+  EXPECT_EQ(rd->peer.Get(), s.Find("A")->GetComponent<Recorder>());
+}
+
+TEST(Lifecycle, LookupsFindActiveEntitiesOnly) {
+  TestGame g;
+  engine::Scene& s = g.Load("lifecycle.json");
+  engine::Entity* e = s.Find("E");
+  EXPECT_EQ(e->GetComponentInParent<Recorder>()->label, "e1") << "own entity first";
+  EXPECT_EQ(s.Find("D")->GetComponentInChildren<Recorder>()->label, "d");
+  EXPECT_EQ(s.FindObjectOfType<Recorder>()->label, "a");
+  EXPECT_EQ(s.FindObjectsOfType<Recorder>().size(), 4u) << "a, d, e1, e2: inactive ones are not found";
+  EXPECT_EQ(s.Find("C"), nullptr);
+  EXPECT_EQ(s.Find("Tmpl"), nullptr);
+  EXPECT_EQ(s.FindAllWithTag("Group").size(), 2u);
+  s.Find("E")->SetActive(false);
+  EXPECT_EQ(s.FindWithTag("Group"), s.Find("D"));
+  EXPECT_EQ(s.FindAllWithTag("Group").size(), 1u);
+}
+
+TEST(Lifecycle, TemplateCopyRemapsInnerReferencesAndKeepsOuterOnes) {
+  TestGame g;
+  engine::Scene& s = g.Load("lifecycle.json");
+  g.Run(1);
+  engine::Entity* tmpl = nullptr;
+  for (engine::Entity* r : s.Roots())
+    if (r->Name() == "Tmpl") tmpl = r;
+  ASSERT_NE(tmpl, nullptr);
+  CallLog().clear();
+  engine::Entity* copy = s.Instantiate(engine::Template(tmpl->Ref()), {1, 2, 3}, {});
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->ActiveSelf()) << "a copy keeps its template's own active flag";
+  copy->SetActive(true);
+  EXPECT_EQ(CallLog(), (Log{"t:Created", "t:Activated", "t2:Created", "t2:Activated"}));
+  auto* rt = copy->GetComponent<Recorder>();
+  engine::Entity* child = copy->Children().at(0);
+  EXPECT_EQ(rt->link.Get(), child) << "inner entity reference remapped";
+  EXPECT_EQ(child->GetComponent<Recorder>()->peer.Get(), rt) << "inner component reference remapped";
+  EXPECT_EQ(rt->peer.Get(), s.Find("A")->GetComponent<Recorder>()) << "outer reference kept";
+  EXPECT_EQ(copy->Position(), (engine::Vec3{1, 2, 3}));
+  EXPECT_NE(copy->Serial(), tmpl->Serial());
+  CallLog().clear();
+  g.Run(1);
+  EXPECT_EQ(CallLog(), (Log{"t:Start", "t2:Start"})) << "a spawn starts in the next frame";
+}
+
+TEST(Lifecycle, SceneChangeDestroysEverythingAndHandlesReadNone) {
+  TestGame g;
+  engine::Scene& s = g.Load("lifecycle.json");
+  engine::EntityRef a = s.Find("A")->Ref();
+  engine::ComponentRef<Recorder> ra(s.Find("A")->GetComponent<Recorder>());
+  CallLog().clear();
+  g.Load("lifecycle.json");
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(ra);
+  // Old scene torn down (deactivated, destroyed) before the new one is created.
+  ASSERT_GE(CallLog().size(), 2u);
+  EXPECT_EQ(CallLog().front(), "a:Deactivated");
+  auto firstCreate = std::find(CallLog().begin(), CallLog().end(), "a:Created");
+  auto lastDestroy = std::find(CallLog().begin(), CallLog().end(), "e2:Destroyed");
+  EXPECT_LT(lastDestroy, firstCreate);
+}

@@ -1,0 +1,173 @@
+// Level data: every kind of bad file is refused with one error naming the file, entity path,
+// component and field, and nothing of it is loaded.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/UIText.h"
+#include "support/TestEngine.h"
+
+namespace fs = std::filesystem;
+using testing_support::CallLog;
+using testing_support::Recorder;
+using testing_support::TestGame;
+
+namespace {
+
+// A levels directory of its own per test, removed afterwards.
+class LevelDir {
+ public:
+  LevelDir() {
+    dir_ = fs::temp_directory_path() /
+           ("ricochet-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "templates");
+  }
+  ~LevelDir() { fs::remove_all(dir_); }
+  void Write(const std::string& rel, const std::string& text) {
+    std::ofstream(dir_ / rel) << text;
+  }
+  std::string Path() const { return dir_.string(); }
+
+ private:
+  fs::path dir_;
+};
+
+const char* kGood = R"({"entities": [{"id": "good", "name": "Good",
+  "components": [{"type": "Recorder", "label": "good"}]}]})";
+
+}  // namespace
+
+TEST(Loader, BadFilesAreRefusedWithOneClearError) {
+  struct Case {
+    const char* name;
+    std::string scene;
+    std::vector<std::pair<std::string, std::string>> templates;
+    std::string expected;  // the error, after the file path
+  };
+  const std::vector<Case> cases = {
+      {"malformed JSON", "{\"entities\": [\n  {\"name\": \"A\",, }\n]}", {},
+       ": malformed JSON at line 2, column 16"},
+      {"not an object", "[1, 2]", {}, ": a scene file must be a JSON object"},
+      {"unknown top-level key", R"({"entitys": []})", {}, ": unknown key \"entitys\""},
+      {"unknown component",
+       R"({"entities": [{"name": "A", "components": [{"type": "Nope"}]}]})", {},
+       ": entity 'A': unknown component type \"Nope\""},
+      {"unknown field",
+       R"({"entities": [{"name": "Root", "children": [{"name": "Child",
+          "components": [{"type": "Recorder", "colour": 1}]}]}]})",
+       {},
+       ": entity 'Root/Child', component 'Recorder', field 'colour': unknown field (fields: "
+       "label, link, peer, spawn)"},
+      {"wrong type",
+       R"({"entities": [{"name": "A", "components": [{"type": "Recorder", "label": 3}]}]})", {},
+       ": entity 'A', component 'Recorder', field 'label': expected a string, got an integer"},
+      {"dangling entity reference",
+       R"({"entities": [{"name": "A", "components": [{"type": "Recorder", "link": "ghost"}]}]})",
+       {}, ": entity 'A', component 'Recorder', field 'link': no entity with id \"ghost\""},
+      {"component reference to an entity without it",
+       R"({"entities": [{"id": "a", "name": "A", "components": [{"type": "Recorder", "peer": "b"}]},
+                         {"id": "b", "name": "B"}]})",
+       {}, ": entity 'A', component 'Recorder', field 'peer': entity \"b\" has no Recorder component"},
+      {"duplicate id", R"({"entities": [{"id": "x", "name": "A"}, {"id": "x", "name": "B"}]})", {},
+       ": entity 'B': duplicate id \"x\""},
+      {"bad enum value",
+       R"({"entities": [{"name": "A", "components": [{"type": "UIText", "alignment": "Middle"}]}]})",
+       {},
+       ": entity 'A', component 'UIText', field 'alignment': unknown value \"Middle\", expected one "
+       "of \"Left\", \"Center\", \"Right\""},
+      {"bad colour",
+       R"({"entities": [{"name": "A", "components": [{"type": "UIText", "color": [1, 0]}]}]})", {},
+       ": entity 'A', component 'UIText', field 'color': expected a colour"},
+      {"layer out of range", R"({"entities": [{"name": "A", "layer": 32}]})", {},
+       ": entity 'A': field 'layer': expected an integer from 0 to 31"},
+      {"bad placement", R"({"entities": [{"name": "A", "position": [0, "1", 2]}]})", {},
+       ": entity 'A', field 'position': expected an array of 3 numbers, got an array"},
+      {"unknown entity key", R"({"entities": [{"name": "A", "parent": "B"}]})", {},
+       ": entity 'A': unknown key \"parent\""},
+      {"missing template file",
+       R"({"entities": [{"name": "A", "components": [{"type": "Recorder", "spawn": "templates/none.json"}]}]})",
+       {}, "templates/none.json: cannot read file"},
+      {"template cycle",
+       R"({"entities": [{"name": "A", "instance": "templates/a.json"}]})",
+       {{"templates/a.json", R"({"template": {"name": "TA", "children": [{"instance": "templates/b.json"}]}})"},
+        {"templates/b.json", R"({"template": {"name": "TB", "children": [{"instance": "templates/a.json"}]}})"}},
+       "templates/b.json: entity 'TB/Entity': field 'instance': template cycle: templates/a.json -> "
+       "templates/b.json -> templates/a.json"},
+      {"error inside a template file",
+       R"({"entities": [{"name": "A", "components": [{"type": "Recorder", "spawn": "templates/t.json"}]}]})",
+       {{"templates/t.json", R"({"template": {"name": "T", "components": [{"type": "Recorder", "peer": 5}]}})"}},
+       "templates/t.json: entity 'T', component 'Recorder', field 'peer': expected an entity id"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelDir dir;
+    dir.Write("good.json", kGood);
+    dir.Write("bad.json", c.scene);
+    for (auto& [rel, text] : c.templates) dir.Write(rel, text);
+    TestGame g(dir.Path());
+    ASSERT_EQ(g.E().LoadScenePath(dir.Path() + "/good.json"), "");
+    CallLog().clear();
+    std::string err = g.E().LoadScenePath(dir.Path() + "/bad.json");
+    EXPECT_NE(err.find(c.expected), std::string::npos) << "error: " << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos) << "one line";
+    if (c.expected[0] == ':') {
+      EXPECT_EQ(err.rfind(dir.Path() + "/bad.json", 0), 0u) << err;
+    }
+    // Nothing half-loaded: the old scene is still the active one and was not touched.
+    ASSERT_NE(g.E().ActiveScene(), nullptr);
+    EXPECT_NE(g.E().ActiveScene()->Find("Good"), nullptr);
+    EXPECT_TRUE(CallLog().empty()) << CallLog().front();
+    g.Run(2);
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"good:Start"}));
+  }
+}
+
+TEST(Loader, InstancesCopyTheirTemplateAndApplyOverrides) {
+  LevelDir dir;
+  dir.Write("templates/enemy.json", R"({"template": {"id": "root", "name": "Enemy", "tag": "Enemy",
+    "components": [{"type": "Recorder", "label": "enemy", "link": "hat"}],
+    "children": [{"id": "hat", "name": "Hat", "components": [{"type": "UIText", "text": "hat"}]}]}})");
+  dir.Write("scene.json", R"({"entities": [
+    {"id": "e1", "name": "First", "instance": "templates/enemy.json", "position": [1, 0, 5]},
+    {"id": "e2", "instance": "templates/enemy.json",
+     "fields": {"Recorder": {"label": "second", "peer": "e1"}}}]})");
+  TestGame g(dir.Path());
+  ASSERT_EQ(g.E().LoadScenePath(dir.Path() + "/scene.json"), "");
+  engine::Scene& s = *g.E().ActiveScene();
+  auto enemies = s.FindAllWithTag("Enemy");
+  ASSERT_EQ(enemies.size(), 2u);
+  EXPECT_EQ(enemies[0]->Name(), "First");
+  EXPECT_EQ(enemies[0]->Position(), (engine::Vec3{1, 0, 5}));
+  EXPECT_EQ(enemies[1]->Name(), "Enemy");
+  auto* r1 = enemies[0]->GetComponent<Recorder>();
+  auto* r2 = enemies[1]->GetComponent<Recorder>();
+  EXPECT_EQ(r1->label, "enemy");
+  EXPECT_EQ(r2->label, "second");
+  EXPECT_EQ(r2->peer.Get(), r1) << "overrides resolve ids of the instancing file";
+  EXPECT_EQ(r1->link.Get(), enemies[0]->Children()[0]) << "each copy links its own hat";
+  EXPECT_EQ(r2->link.Get(), enemies[1]->Children()[0]);
+  EXPECT_EQ(enemies[0]->TemplateName(), "templates/enemy.json");
+}
+
+TEST(Loader, TemplateFileCanReferToItself) {
+  LevelDir dir;
+  dir.Write("templates/ball.json", R"({"template": {"name": "Ball",
+    "components": [{"type": "Recorder", "label": "ball", "spawn": "templates/ball.json"}]}})");
+  dir.Write("scene.json", R"({"entities": [{"name": "Spawner",
+    "components": [{"type": "Recorder", "label": "spawner", "spawn": "templates/ball.json"}]}]})");
+  TestGame g(dir.Path());
+  ASSERT_EQ(g.E().LoadScenePath(dir.Path() + "/scene.json"), "");
+  engine::Scene& s = *g.E().ActiveScene();
+  auto* spawner = s.Find("Spawner")->GetComponent<Recorder>();
+  ASSERT_TRUE(spawner->spawn);
+  engine::Entity* ball = s.Instantiate(spawner->spawn, {0, 0, 0}, {});
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(ball->GetComponent<Recorder>()->spawn, spawner->spawn)
+      << "a reference to the template itself stays on the template";
+  EXPECT_EQ(s.Find("Ball"), ball) << "the template itself is never found";
+}
