@@ -39,7 +39,7 @@ void VelmoraIntegration::Record(const std::string& call,
   engine_.GetTrace().Publisher(call, args);
   if (!log_.is_open()) return;
   std::string line = "{\"t\":";
-  engine::Trace::WriteValue(line, engine_.Time());
+  engine::Trace::WriteTime(line, engine_.Time());
   line += ",\"call\":";
   engine::Trace::WriteString(line, call);
   line += ",\"args\":[";

@@ -690,16 +690,22 @@ TEST_F(TweenTest, StepCallbackKillingItsSequenceStopsLaterSteps) {
 }
 
 TEST_F(TweenTest, CallbackAppendingToItsRunningSequence) {
-  Prop x, y;
-  Tween seq;
-  seq = tweens.Sequence().AppendInterval(1.f).AppendCallback(
-      [&] { seq.Append(LinearTo(y, 1.f, 1.f)); });
-  seq.Append(LinearTo(x, 1.f, 1.f));
+  struct Shared {
+    Tween seq;
+    Prop x, y;
+  } shared;
+  // A small capture, so the callback is stored inside its step and moves when the steps grow.
+  shared.seq = tweens.Sequence().AppendInterval(1.f).AppendCallback([this, s = &shared] {
+    s->seq.Append(LinearTo(s->y, 1.f, 1.f));
+    log.push_back("appended");
+  });
+  shared.seq.Append(LinearTo(shared.x, 1.f, 1.f)).AppendInterval(0.f);
   AdvanceTo(2.5);  // x ran 1..2, the appended step 2..3
-  EXPECT_EQ(x.value, 1.f);
-  EXPECT_FLOAT_EQ(y.value, 0.5f);
+  EXPECT_EQ(log, (std::vector<std::string>{"appended"}));
+  EXPECT_EQ(shared.x.value, 1.f);
+  EXPECT_FLOAT_EQ(shared.y.value, 0.5f);
   AdvanceTo(3.0);
-  EXPECT_FALSE(seq.IsActive());
+  EXPECT_FALSE(shared.seq.IsActive());
 }
 
 TEST(TweenLifetimeTest, HandlesOutlivingTheirManagerAreInert) {

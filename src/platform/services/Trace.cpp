@@ -21,7 +21,9 @@ void WriteNumber(std::string& out, F v) {
   out.append(buf, r.ptr);
 }
 
-void WriteTime(std::string& out, double t) {
+}  // namespace
+
+void Trace::WriteTime(std::string& out, double t) {
   // Microsecond resolution keeps lines short and stable.
   char buf[32];
   int n = std::snprintf(buf, sizeof buf, "%.6f", t);
@@ -29,7 +31,6 @@ void WriteTime(std::string& out, double t) {
   while (n > 2 && buf[n - 1] == '0' && buf[n - 2] != '.') --n;
   out.append(buf, static_cast<size_t>(n));
 }
-}  // namespace
 
 void Trace::WriteString(std::string& out, const std::string& s) {
   out += '"';

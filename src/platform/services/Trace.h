@@ -49,6 +49,8 @@ class Trace {
   /// Appends the JSON text of a value (exposed for other JSON-lines writers).
   static void WriteValue(std::string& out, const TraceValue& v);
   static void WriteString(std::string& out, const std::string& s);
+  /// Appends a game time as the trace writes it (microseconds, trailing zeros trimmed).
+  static void WriteTime(std::string& out, double t);
 
  private:
   void WriteArray(const char* type, const char* nameKey, const std::string& name,

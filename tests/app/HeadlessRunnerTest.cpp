@@ -1,0 +1,140 @@
+// The `ricochet --headless` command line: its errors, its trace and its determinism.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class Runner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("ricochet-runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name) << text;
+    return dir_ / name;
+  }
+
+  Result Run(const std::string& args) {
+    std::string cmd = std::string(RICOCHET_BINARY) + " " + args + " >" + (dir_ / "out").string() +
+                      " 2>" + (dir_ / "err").string();
+    int status = std::system(cmd.c_str());
+    return {WEXITSTATUS(status), Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+  }
+
+  fs::path dir_;
+};
+
+const char* kTap = "{\"t\":0.5,\"down\":[540,900]}\n{\"t\":0.6,\"up\":true}\n";
+
+}  // namespace
+
+TEST_F(Runner, BadCommandLinesGetOneErrorLineAndExitCode2) {
+  Write("bad.jsonl", "{\"t\":0.5,\"down\":[540,900]}\n{\"t\":0.6,\"jump\":true}\n");
+  struct Case {
+    std::string args, expected;
+  };
+  const Case cases[] = {
+      {"--headless --bogus", "ricochet: unknown option \"--bogus\""},
+      {"--headless --seconds", "ricochet: option --seconds needs a value"},
+      {"--headless --seconds soon", "ricochet: --seconds: expected a number of seconds >= 0"},
+      {"--headless --frames 3 --seconds 1", "cannot be used together"},
+      {"--headless --screen 1080", "ricochet: --screen: expected WIDTHxHEIGHT"},
+      {"--headless --dt 0", "ricochet: --dt: expected a frame time"},
+      {"--headless --input " + (dir_ / "missing.jsonl").string(), "missing.jsonl: cannot read file"},
+      {"--headless --input " + (dir_ / "bad.jsonl").string(),
+       "bad.jsonl:2: unknown key \"jump\" (expected \"down\", \"move\" or \"up\")"},
+      {"--input x.jsonl", "--input is for headless runs"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(c.args);
+    EXPECT_EQ(r.code, 2) << c.args;
+    std::string firstLine = r.err.substr(0, r.err.find('\n'));
+    EXPECT_NE(firstLine.find(c.expected), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_TRUE(r.out.empty()) << c.args;
+  }
+}
+
+TEST_F(Runner, HelpPrintsUsage) {
+  Result r = Run("--help");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("--headless"), std::string::npos);
+}
+
+TEST_F(Runner, AnUnloadableSceneIsOneErrorAndExitCode1) {
+  Write("broken.json", "{\"entities\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}");
+  Result r = Run("--headless --scene " + (dir_ / "broken.json").string());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("broken.json: entity 'A': unknown component type \"Nope\""), std::string::npos)
+      << r.err;
+}
+
+TEST_F(Runner, TapOnTheMinimalSceneReportsTheStartBeforeTheGameStart) {
+  fs::path input = Write("tap.jsonl", kTap);
+  fs::path trace = dir_ / "trace.jsonl";
+  Result r = Run("--headless --scene 1 --seconds 1 --input " + input.string() + " --trace " +
+                 trace.string() + " --watch Caption");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string t = Slurp(trace);
+  EXPECT_EQ(t.rfind(R"({"t":0.0,"type":"scene","index":1,"name":"minimal"})", 0), 0u) << t;
+  size_t report = t.find(R"({"t":0.5,"type":"publisher","call":"RaiseLevelStartEvent","args":["1",true,"",""]})");
+  size_t raise = t.find(R"({"t":0.5,"type":"raise","event":"onGameStart","args":[]})");
+  ASSERT_NE(report, std::string::npos) << t;
+  ASSERT_NE(raise, std::string::npos);
+  EXPECT_LT(report, raise);
+  // The caption is watched every frame until the overlay (its parent) goes at the tap.
+  size_t placements = 0;
+  for (size_t p = t.find("\"type\":\"placement\""); p != std::string::npos;
+       p = t.find("\"type\":\"placement\"", p + 1))
+    ++placements;
+  EXPECT_EQ(placements, 29u) << "frames at 1/60 s before the one reaching 0.5 s";
+}
+
+TEST_F(Runner, SameInputsAndSeedGiveTheSameTraceByteForByte) {
+  fs::path input = Write("tap.jsonl", kTap);
+  std::string args = "--headless --scene 1 --seconds 2 --seed 42 --input " + input.string() +
+                     " --watch TapToStart,Caption.UIText.color --trace ";
+  ASSERT_EQ(Run(args + (dir_ / "a.jsonl").string()).code, 0);
+  ASSERT_EQ(Run(args + (dir_ / "b.jsonl").string()).code, 0);
+  std::string a = Slurp(dir_ / "a.jsonl");
+  EXPECT_GT(a.size(), 1000u);
+  EXPECT_EQ(a, Slurp(dir_ / "b.jsonl"));
+  EXPECT_NE(a.find(R"("type":"field","entity":"Caption")"), std::string::npos);
+}
+
+TEST_F(Runner, PublisherCallsAreAppendedBesideTheStore) {
+  fs::path input = Write("tap.jsonl", kTap);
+  fs::path store = dir_ / "save" / "store.sqlite";
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(Run("--headless --scene 1 --seconds 1 --input " + input.string() + " --store " +
+                  store.string())
+                  .code,
+              0);
+  std::string log = Slurp(dir_ / "save" / "publisher.jsonl");
+  EXPECT_EQ(log, std::string(R"({"t":0.5,"call":"RaiseLevelStartEvent","args":["1",true,"",""]})") +
+                     "\n" + R"({"t":0.5,"call":"RaiseLevelStartEvent","args":["1",true,"",""]})" + "\n");
+}
