@@ -15,7 +15,9 @@ std::string NameOf(E value) {
 }
 }  // namespace
 
-void GameEvents::OnCreated() { gameEvents = engine::ComponentRef<GameEvents>(this); }
+void GameEvents::OnCreated() {
+  gameEvents = engine::ComponentRef<GameEvents>(this);
+}
 
 void GameEvents::ColliderPowerUp(PowerUpType powerUpType, engine::EntityRef powerUpPosition,
                                  engine::EntityRef collidedBall) {

@@ -8,10 +8,21 @@
 namespace game {
 
 /// What a stickman-mode boost pickup grants.
-enum class BoostType { ExtraBall = 0, KillingRandomEnemy = 1, IncreaseBallForce = 2, LengthenPlank = 3, Bomb = 4 };
+enum class BoostType {
+  ExtraBall = 0,
+  KillingRandomEnemy = 1,
+  IncreaseBallForce = 2,
+  LengthenPlank = 3,
+  Bomb = 4
+};
 
 /// What a number-cube-mode power-up cube grants.
-enum class PowerUpType { ExtraBall = 0, DeleteRandomEnemy = 1, IncreaseBallForce = 2, LengthenPlank = 3 };
+enum class PowerUpType {
+  ExtraBall = 0,
+  DeleteRandomEnemy = 1,
+  IncreaseBallForce = 2,
+  LengthenPlank = 3
+};
 
 }  // namespace game
 

@@ -6,7 +6,9 @@ namespace game {
 
 engine::ComponentRef<UIEvents> UIEvents::uiEvents;
 
-void UIEvents::OnCreated() { uiEvents = engine::ComponentRef<UIEvents>(this); }
+void UIEvents::OnCreated() {
+  uiEvents = engine::ComponentRef<UIEvents>(this);
+}
 
 void UIEvents::EnemyHealthChange(int healthCount, int id) {
   GetEngine().GetTrace().Raise("onEnemyHealthChange", {healthCount, id});

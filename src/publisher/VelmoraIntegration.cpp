@@ -11,9 +11,12 @@ VelmoraIntegration* VelmoraIntegration::instance = nullptr;
 namespace {
 const char* ResultName(LevelFinishedResult r) {
   switch (r) {
-    case LevelFinishedResult::win: return "win";
-    case LevelFinishedResult::lose: return "lose";
-    case LevelFinishedResult::manual_restart: return "manual_restart";
+    case LevelFinishedResult::win:
+      return "win";
+    case LevelFinishedResult::lose:
+      return "lose";
+    case LevelFinishedResult::manual_restart:
+      return "manual_restart";
   }
   return "unknown";
 }
@@ -25,7 +28,9 @@ VelmoraIntegration::VelmoraIntegration(engine::Engine& engine, std::string logPa
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(logPath_).parent_path(), ec);
     log_.open(logPath_, std::ios::app);
-    if (!log_) engine_.GetLog().Line("publisher: cannot append to " + logPath_ + "; calls go to the trace only");
+    if (!log_)
+      engine_.GetLog().Line("publisher: cannot append to " + logPath_ +
+                            "; calls go to the trace only");
   }
   instance = this;
 }

@@ -28,7 +28,8 @@ class Runner : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("ricochet-runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("ricochet-runner-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -65,7 +66,8 @@ TEST_F(Runner, BadCommandLinesGetOneErrorLineAndExitCode2) {
       {"--headless --frames 3 --seconds 1", "cannot be used together"},
       {"--headless --screen 1080", "ricochet: --screen: expected WIDTHxHEIGHT"},
       {"--headless --dt 0", "ricochet: --dt: expected a frame time"},
-      {"--headless --input " + (dir_ / "missing.jsonl").string(), "missing.jsonl: cannot read file"},
+      {"--headless --input " + (dir_ / "missing.jsonl").string(),
+       "missing.jsonl: cannot read file"},
       {"--headless --input " + (dir_ / "bad.jsonl").string(),
        "bad.jsonl:2: unknown key \"jump\" (expected \"down\", \"move\" or \"up\")"},
       {"--input x.jsonl", "--input is for headless runs"},
@@ -86,10 +88,12 @@ TEST_F(Runner, HelpPrintsUsage) {
 }
 
 TEST_F(Runner, AnUnloadableSceneIsOneErrorAndExitCode1) {
-  Write("broken.json", "{\"entities\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}");
+  Write("broken.json",
+        "{\"entities\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}");
   Result r = Run("--headless --scene " + (dir_ / "broken.json").string());
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("broken.json: entity 'A': unknown component type \"Nope\""), std::string::npos)
+  EXPECT_NE(r.err.find("broken.json: entity 'A': unknown component type \"Nope\""),
+            std::string::npos)
       << r.err;
 }
 
@@ -101,7 +105,8 @@ TEST_F(Runner, TapOnTheMinimalSceneReportsTheStartBeforeTheGameStart) {
   ASSERT_EQ(r.code, 0) << r.err;
   std::string t = Slurp(trace);
   EXPECT_EQ(t.rfind(R"({"t":0.0,"type":"scene","index":1,"name":"minimal"})", 0), 0u) << t;
-  size_t report = t.find(R"({"t":0.5,"type":"publisher","call":"RaiseLevelStartEvent","args":["1",true,"",""]})");
+  size_t report = t.find(
+      R"({"t":0.5,"type":"publisher","call":"RaiseLevelStartEvent","args":["1",true,"",""]})");
   size_t raise = t.find(R"({"t":0.5,"type":"raise","event":"onGameStart","args":[]})");
   ASSERT_NE(report, std::string::npos) << t;
   ASSERT_NE(raise, std::string::npos);
@@ -136,5 +141,6 @@ TEST_F(Runner, PublisherCallsAreAppendedBesideTheStore) {
               0);
   std::string log = Slurp(dir_ / "save" / "publisher.jsonl");
   EXPECT_EQ(log, std::string(R"({"t":0.5,"call":"RaiseLevelStartEvent","args":["1",true,"",""]})") +
-                     "\n" + R"({"t":0.5,"call":"RaiseLevelStartEvent","args":["1",true,"",""]})" + "\n");
+                     "\n" + R"({"t":0.5,"call":"RaiseLevelStartEvent","args":["1",true,"",""]})" +
+                     "\n");
 }

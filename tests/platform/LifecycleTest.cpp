@@ -115,7 +115,8 @@ TEST(Lifecycle, LookupsFindActiveEntitiesOnly) {
   EXPECT_EQ(e->GetComponentInParent<Recorder>()->label, "e1") << "own entity first";
   EXPECT_EQ(s.Find("D")->GetComponentInChildren<Recorder>()->label, "d");
   EXPECT_EQ(s.FindObjectOfType<Recorder>()->label, "a");
-  EXPECT_EQ(s.FindObjectsOfType<Recorder>().size(), 4u) << "a, d, e1, e2: inactive ones are not found";
+  EXPECT_EQ(s.FindObjectsOfType<Recorder>().size(), 4u)
+      << "a, d, e1, e2: inactive ones are not found";
   EXPECT_EQ(s.Find("C"), nullptr);
   EXPECT_EQ(s.Find("Tmpl"), nullptr);
   EXPECT_EQ(s.FindAllWithTag("Group").size(), 2u);
@@ -141,7 +142,8 @@ TEST(Lifecycle, TemplateCopyRemapsInnerReferencesAndKeepsOuterOnes) {
   auto* rt = copy->GetComponent<Recorder>();
   engine::Entity* child = copy->Children().at(0);
   EXPECT_EQ(rt->link.Get(), child) << "inner entity reference remapped";
-  EXPECT_EQ(child->GetComponent<Recorder>()->peer.Get(), rt) << "inner component reference remapped";
+  EXPECT_EQ(child->GetComponent<Recorder>()->peer.Get(), rt)
+      << "inner component reference remapped";
   EXPECT_EQ(rt->peer.Get(), s.Find("A")->GetComponent<Recorder>()) << "outer reference kept";
   EXPECT_EQ(copy->Position(), (engine::Vec3{1, 2, 3}));
   EXPECT_NE(copy->Serial(), tmpl->Serial());

@@ -28,9 +28,7 @@ class LevelDir {
     fs::create_directories(dir_ / "templates");
   }
   ~LevelDir() { fs::remove_all(dir_); }
-  void Write(const std::string& rel, const std::string& text) {
-    std::ofstream(dir_ / rel) << text;
-  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
   std::string Path() const { return dir_.string(); }
 
  private:
@@ -50,12 +48,15 @@ TEST(Loader, BadFilesAreRefusedWithOneClearError) {
     std::string expected;  // the error, after the file path
   };
   const std::vector<Case> cases = {
-      {"malformed JSON", "{\"entities\": [\n  {\"name\": \"A\",, }\n]}", {},
+      {"malformed JSON",
+       "{\"entities\": [\n  {\"name\": \"A\",, }\n]}",
+       {},
        ": malformed JSON at line 2, column 16"},
       {"not an object", "[1, 2]", {}, ": a scene file must be a JSON object"},
       {"unknown top-level key", R"({"entitys": []})", {}, ": unknown key \"entitys\""},
       {"unknown component",
-       R"({"entities": [{"name": "A", "components": [{"type": "Nope"}]}]})", {},
+       R"({"entities": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       {},
        ": entity 'A': unknown component type \"Nope\""},
       {"unknown field",
        R"({"entities": [{"name": "Root", "children": [{"name": "Child",
@@ -64,43 +65,61 @@ TEST(Loader, BadFilesAreRefusedWithOneClearError) {
        ": entity 'Root/Child', component 'Recorder', field 'colour': unknown field (fields: "
        "label, link, peer, spawn)"},
       {"wrong type",
-       R"({"entities": [{"name": "A", "components": [{"type": "Recorder", "label": 3}]}]})", {},
+       R"({"entities": [{"name": "A", "components": [{"type": "Recorder", "label": 3}]}]})",
+       {},
        ": entity 'A', component 'Recorder', field 'label': expected a string, got an integer"},
       {"dangling entity reference",
        R"({"entities": [{"name": "A", "components": [{"type": "Recorder", "link": "ghost"}]}]})",
-       {}, ": entity 'A', component 'Recorder', field 'link': no entity with id \"ghost\""},
+       {},
+       ": entity 'A', component 'Recorder', field 'link': no entity with id \"ghost\""},
       {"component reference to an entity without it",
        R"({"entities": [{"id": "a", "name": "A", "components": [{"type": "Recorder", "peer": "b"}]},
                          {"id": "b", "name": "B"}]})",
-       {}, ": entity 'A', component 'Recorder', field 'peer': entity \"b\" has no Recorder component"},
-      {"duplicate id", R"({"entities": [{"id": "x", "name": "A"}, {"id": "x", "name": "B"}]})", {},
+       {},
+       ": entity 'A', component 'Recorder', field 'peer': entity \"b\" has no Recorder component"},
+      {"duplicate id",
+       R"({"entities": [{"id": "x", "name": "A"}, {"id": "x", "name": "B"}]})",
+       {},
        ": entity 'B': duplicate id \"x\""},
       {"bad enum value",
        R"({"entities": [{"name": "A", "components": [{"type": "UIText", "alignment": "Middle"}]}]})",
        {},
-       ": entity 'A', component 'UIText', field 'alignment': unknown value \"Middle\", expected one "
+       ": entity 'A', component 'UIText', field 'alignment': unknown value \"Middle\", expected "
+       "one "
        "of \"Left\", \"Center\", \"Right\""},
       {"bad colour",
-       R"({"entities": [{"name": "A", "components": [{"type": "UIText", "color": [1, 0]}]}]})", {},
+       R"({"entities": [{"name": "A", "components": [{"type": "UIText", "color": [1, 0]}]}]})",
+       {},
        ": entity 'A', component 'UIText', field 'color': expected a colour"},
-      {"layer out of range", R"({"entities": [{"name": "A", "layer": 32}]})", {},
+      {"layer out of range",
+       R"({"entities": [{"name": "A", "layer": 32}]})",
+       {},
        ": entity 'A': field 'layer': expected an integer from 0 to 31"},
-      {"bad placement", R"({"entities": [{"name": "A", "position": [0, "1", 2]}]})", {},
+      {"bad placement",
+       R"({"entities": [{"name": "A", "position": [0, "1", 2]}]})",
+       {},
        ": entity 'A', field 'position': expected an array of 3 numbers, got an array"},
-      {"unknown entity key", R"({"entities": [{"name": "A", "parent": "B"}]})", {},
+      {"unknown entity key",
+       R"({"entities": [{"name": "A", "parent": "B"}]})",
+       {},
        ": entity 'A': unknown key \"parent\""},
       {"missing template file",
        R"({"entities": [{"name": "A", "components": [{"type": "Recorder", "spawn": "templates/none.json"}]}]})",
-       {}, "templates/none.json: cannot read file"},
+       {},
+       "templates/none.json: cannot read file"},
       {"template cycle",
        R"({"entities": [{"name": "A", "instance": "templates/a.json"}]})",
-       {{"templates/a.json", R"({"template": {"name": "TA", "children": [{"instance": "templates/b.json"}]}})"},
-        {"templates/b.json", R"({"template": {"name": "TB", "children": [{"instance": "templates/a.json"}]}})"}},
-       "templates/b.json: entity 'TB/Entity': field 'instance': template cycle: templates/a.json -> "
+       {{"templates/a.json",
+         R"({"template": {"name": "TA", "children": [{"instance": "templates/b.json"}]}})"},
+        {"templates/b.json",
+         R"({"template": {"name": "TB", "children": [{"instance": "templates/a.json"}]}})"}},
+       "templates/b.json: entity 'TB/Entity': field 'instance': template cycle: templates/a.json "
+       "-> "
        "templates/b.json -> templates/a.json"},
       {"error inside a template file",
        R"({"entities": [{"name": "A", "components": [{"type": "Recorder", "spawn": "templates/t.json"}]}]})",
-       {{"templates/t.json", R"({"template": {"name": "T", "components": [{"type": "Recorder", "peer": 5}]}})"}},
+       {{"templates/t.json",
+         R"({"template": {"name": "T", "components": [{"type": "Recorder", "peer": 5}]}})"}},
        "templates/t.json: entity 'T', component 'Recorder', field 'peer': expected an entity id"},
   };
   for (const Case& c : cases) {

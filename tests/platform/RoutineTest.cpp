@@ -30,7 +30,9 @@ struct Waiter : engine::Component {
   }
 };
 
-engine::Entity* Root(TestGame& g) { return g.E().ActiveScene()->Find("Root"); }
+engine::Entity* Root(TestGame& g) {
+  return g.E().ActiveScene()->Find("Root");
+}
 
 }  // namespace
 
@@ -64,8 +66,8 @@ TEST(Routine, WaitFrameResumesEachFollowingFrame) {
   uint64_t startFrame = g.E().FrameCount();
   w->StartRoutine(w->EveryFrame());
   g.Run(3);
-  EXPECT_EQ(w->frames, (std::vector<uint64_t>{startFrame, startFrame + 1, startFrame + 2,
-                                              startFrame + 3}))
+  EXPECT_EQ(w->frames,
+            (std::vector<uint64_t>{startFrame, startFrame + 1, startFrame + 2, startFrame + 3}))
       << "runs at once up to its first wait, then once per frame";
 }
 

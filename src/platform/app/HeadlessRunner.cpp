@@ -126,7 +126,8 @@ int HeadlessRunner::Run() {
   if (!options_.tracePath.empty() && options_.tracePath != "-") {
     file = std::make_unique<std::ofstream>(options_.tracePath, std::ios::binary | std::ios::trunc);
     if (!*file) {
-      std::fprintf(stderr, "ricochet: cannot write the trace file %s\n", options_.tracePath.c_str());
+      std::fprintf(stderr, "ricochet: cannot write the trace file %s\n",
+                   options_.tracePath.c_str());
       return 2;
     }
     out = file.get();

@@ -88,12 +88,14 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
     } else if (a == "--seconds") {
       double s;
       if (!value(v)) return missing();
-      if (!ParseDouble(v, s) || s < 0) return "--seconds: expected a number of seconds >= 0, got \"" + v + "\"";
+      if (!ParseDouble(v, s) || s < 0)
+        return "--seconds: expected a number of seconds >= 0, got \"" + v + "\"";
       out.seconds = s;
     } else if (a == "--frames") {
       int64_t n;
       if (!value(v)) return missing();
-      if (!ParseInt(v, n) || n < 0) return "--frames: expected a whole number >= 0, got \"" + v + "\"";
+      if (!ParseInt(v, n) || n < 0)
+        return "--frames: expected a whole number >= 0, got \"" + v + "\"";
       out.frames = n;
     } else if (a == "--dt") {
       double s;
@@ -121,7 +123,8 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
       size_t start = 0;
       while (start <= v.size()) {
         size_t comma = v.find(',', start);
-        std::string name = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string name =
+            v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (name.empty()) return "--watch: empty entity name in \"" + v + "\"";
         out.watch.push_back(name);
         if (comma == std::string::npos) break;
@@ -142,7 +145,8 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
     } else if (a == "--at") {
       double s;
       if (!value(v)) return missing();
-      if (!ParseDouble(v, s) || s < 0) return "--at: expected a time in seconds >= 0, got \"" + v + "\"";
+      if (!ParseDouble(v, s) || s < 0)
+        return "--at: expected a time in seconds >= 0, got \"" + v + "\"";
       out.screenshotAt = s;
     } else {
       return "unknown option \"" + a + "\"";

@@ -45,9 +45,9 @@ struct ContactPoint {
 
 /// What a contact callback receives. Valid only during the callback.
 struct Collision {
-  Entity* other = nullptr;           ///< the entity whose collider was touched
+  Entity* other = nullptr;  ///< the entity whose collider was touched
   Component* otherCollider = nullptr;
-  Component* collider = nullptr;     ///< the receiver's own collider
+  Component* collider = nullptr;  ///< the receiver's own collider
   std::vector<ContactPoint> contacts;
 };
 

@@ -29,8 +29,12 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
     trace_.Record("store", {{"key", key}, {"value", isBool ? TraceValue(value != 0) : value}});
   });
   haptics_.SetObservers(
-      [this](HapticPreset p) { trace_.Record("haptic", {{"preset", HapticPresetName(p)}}); },
-      [this](bool on) { trace_.Record("haptics_enabled", {{"value", on}}); });
+      [this](HapticPreset p) {
+        trace_.Record("haptic", {{"preset", HapticPresetName(p)}});
+      },
+      [this](bool on) {
+        trace_.Record("haptics_enabled", {{"value", on}});
+      });
   ui_ = std::make_unique<UIRouter>();
   tweens_ = std::make_unique<Tweens>(time_, [](EntityRef r) { return r.Get() != nullptr; });
   RegisterPlatformComponents(registry_);
@@ -189,10 +193,10 @@ void Engine::Frame(float dt) {
       inFixedStep_ = false;
     }
     ui_->Route(*scene, input_);  // 4
-    scene->Update();               // 5
+    scene->Update();             // 5
   }
-  routines_.ResumeDue();  // 6
-  tweens_->Advance();     // 7
+  routines_.ResumeDue();               // 6
+  tweens_->Advance();                  // 7
   if (scene) scene->FlushDestroyed();  // 8
   ApplyPendingLoad();                  // 9
   if (scene_) {                        // 10
@@ -203,4 +207,3 @@ void Engine::Frame(float dt) {
 }
 
 }  // namespace engine
-

@@ -14,19 +14,29 @@ namespace engine {
 
 EntityRef::EntityRef(const Entity* e) : id_(e ? e->Id() : EntityId{}) {}
 
-Entity* EntityRef::Get() const { return EntitySlots::Lookup(id_); }
+Entity* EntityRef::Get() const {
+  return EntitySlots::Lookup(id_);
+}
 
 Component::~Component() = default;
 
-Scene& Component::GetScene() const { return entity_->GetScene(); }
-Engine& Component::GetEngine() const { return entity_->GetScene().GetEngine(); }
-bool Component::IsActive() const { return entity_->ActiveInHierarchy(); }
+Scene& Component::GetScene() const {
+  return entity_->GetScene();
+}
+Engine& Component::GetEngine() const {
+  return entity_->GetScene().GetEngine();
+}
+bool Component::IsActive() const {
+  return entity_->ActiveInHierarchy();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   return GetEngine().Routines().Start(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { GetEngine().Routines().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+  GetEngine().Routines().Stop(handle);
+}
 
 // --- entity ---------------------------------------------------------------------------------
 
@@ -117,7 +127,9 @@ void Entity::SetLocalEulerAngles(Vec3 degrees) {
   localRotation_ = Quat::Euler(degrees);
 }
 
-void Entity::UpdateEulerFromRotation() { localEuler_ = localRotation_.ToEuler(); }
+void Entity::UpdateEulerFromRotation() {
+  localEuler_ = localRotation_.ToEuler();
+}
 
 Vec3 Entity::TransformPoint(Vec3 local) const {
   Vec3 p = localRotation_ * (local * localScale_) + localPosition_;

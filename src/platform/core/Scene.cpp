@@ -119,8 +119,8 @@ Entity* Scene::Copy(Entity* src, Entity* parent, bool asTemplate, detail::CopyCo
   batch.push_back(dst);
   for (auto& c : src->components_) {
     if (!c->type_) {
-      engine_.GetLog().Line("scene: cannot copy component of unregistered class on '" +
-                            src->name_ + "'");
+      engine_.GetLog().Line("scene: cannot copy component of unregistered class on '" + src->name_ +
+                            "'");
       continue;
     }
     std::unique_ptr<Component> copy = c->type_->Create();
@@ -151,8 +151,7 @@ Entity* Scene::Instantiate(const Template& t, Entity* parent) {
   return Spawn(t, parent, false, {}, {});
 }
 
-Entity* Scene::Spawn(const Template& t, Entity* parent, bool placed, Vec3 position,
-                     Quat rotation) {
+Entity* Scene::Spawn(const Template& t, Entity* parent, bool placed, Vec3 position, Quat rotation) {
   Entity* src = t.Get();
   if (!src || tearingDown_) return nullptr;
   std::vector<Entity*> batch;

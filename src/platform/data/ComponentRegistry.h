@@ -18,7 +18,7 @@ class ComponentRegistry {
   template <typename C>
   ComponentType& Register(const std::string& name) {
     auto type = std::make_unique<ComponentType>(name, std::type_index(typeid(C)));
-    if constexpr (requires(TypeBuilder<C>& b) { C::Declare(b); }) {
+    if constexpr (requires(TypeBuilder<C> & b) { C::Declare(b); }) {
       TypeBuilder<C> builder(*type);
       C::Declare(builder);
     }

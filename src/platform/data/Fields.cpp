@@ -45,15 +45,23 @@ namespace detail {
 
 std::string Describe(const json& v) {
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    case json::value_t::number_float: return "a number";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a boolean";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::object:
+      return "an object";
+    case json::value_t::number_float:
+      return "a number";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "an integer";
-    default: return "an unsupported value";
+    case json::value_t::number_unsigned:
+      return "an integer";
+    default:
+      return "an unsupported value";
   }
 }
 
@@ -63,7 +71,9 @@ std::string Mismatch(const FieldCodec& c, const json& v) {
   return "expected " + c.Expected() + ", got " + Describe(v);
 }
 
-void DumpNumber(std::string& out, double v) { Trace::WriteValue(out, v); }
+void DumpNumber(std::string& out, double v) {
+  Trace::WriteValue(out, v);
+}
 
 // Plain values: same load, copy by assignment, dump through the trace's JSON writer.
 template <typename T>
@@ -256,7 +266,8 @@ class EnumC : public FieldCodec {
     if (v.is_string()) {
       for (size_t i = 0; i < names_.size(); ++i)
         if (names_[i] == v.get<std::string>()) value = static_cast<int64_t>(i);
-      if (value < 0) return "unknown value \"" + v.get<std::string>() + "\", expected " + Expected();
+      if (value < 0)
+        return "unknown value \"" + v.get<std::string>() + "\", expected " + Expected();
     } else if (v.is_number_integer() || v.is_number_unsigned()) {
       value = v.get<int64_t>();
       if (value < 0 || value >= static_cast<int64_t>(names_.size()))
@@ -281,25 +292,39 @@ class EnumC : public FieldCodec {
  private:
   void Write(void* m, int64_t v) const {
     switch (size_) {
-      case 1: *static_cast<int8_t*>(m) = static_cast<int8_t>(v); break;
-      case 2: *static_cast<int16_t*>(m) = static_cast<int16_t>(v); break;
-      case 8: *static_cast<int64_t*>(m) = v; break;
-      default: *static_cast<int32_t*>(m) = static_cast<int32_t>(v); break;
+      case 1:
+        *static_cast<int8_t*>(m) = static_cast<int8_t>(v);
+        break;
+      case 2:
+        *static_cast<int16_t*>(m) = static_cast<int16_t>(v);
+        break;
+      case 8:
+        *static_cast<int64_t*>(m) = v;
+        break;
+      default:
+        *static_cast<int32_t*>(m) = static_cast<int32_t>(v);
+        break;
     }
   }
   int64_t Read(const void* m) const {
     switch (size_) {
-      case 1: return *static_cast<const int8_t*>(m);
-      case 2: return *static_cast<const int16_t*>(m);
-      case 8: return *static_cast<const int64_t*>(m);
-      default: return *static_cast<const int32_t*>(m);
+      case 1:
+        return *static_cast<const int8_t*>(m);
+      case 2:
+        return *static_cast<const int16_t*>(m);
+      case 8:
+        return *static_cast<const int64_t*>(m);
+      default:
+        return *static_cast<const int32_t*>(m);
     }
   }
   std::vector<std::string> names_;
   size_t size_;
 };
 
-std::string UnknownId(const std::string& id) { return "no entity with id \"" + id + "\""; }
+std::string UnknownId(const std::string& id) {
+  return "no entity with id \"" + id + "\"";
+}
 
 class EntityRefC : public FieldCodec {
  public:
@@ -484,17 +509,39 @@ CodecPtr Shared() {
 
 }  // namespace
 
-CodecPtr BoolCodec() { return Shared<BoolC>(); }
-CodecPtr IntCodec() { return Shared<IntC>(); }
-CodecPtr FloatCodec() { return Shared<FloatC>(); }
-CodecPtr StringCodec() { return Shared<StringC>(); }
-CodecPtr Vec2Codec() { return Shared<Vec2C>(); }
-CodecPtr Vec3Codec() { return Shared<Vec3C>(); }
-CodecPtr QuatCodec() { return Shared<QuatC>(); }
-CodecPtr ColorCodec() { return Shared<ColorC>(); }
-CodecPtr EntityRefCodec() { return Shared<EntityRefC>(); }
-CodecPtr TemplateCodec() { return Shared<TemplateC>(); }
-CodecPtr ActionCodec() { return Shared<ActionC>(); }
+CodecPtr BoolCodec() {
+  return Shared<BoolC>();
+}
+CodecPtr IntCodec() {
+  return Shared<IntC>();
+}
+CodecPtr FloatCodec() {
+  return Shared<FloatC>();
+}
+CodecPtr StringCodec() {
+  return Shared<StringC>();
+}
+CodecPtr Vec2Codec() {
+  return Shared<Vec2C>();
+}
+CodecPtr Vec3Codec() {
+  return Shared<Vec3C>();
+}
+CodecPtr QuatCodec() {
+  return Shared<QuatC>();
+}
+CodecPtr ColorCodec() {
+  return Shared<ColorC>();
+}
+CodecPtr EntityRefCodec() {
+  return Shared<EntityRefC>();
+}
+CodecPtr TemplateCodec() {
+  return Shared<TemplateC>();
+}
+CodecPtr ActionCodec() {
+  return Shared<ActionC>();
+}
 CodecPtr EnumCodec(std::vector<std::string> names, size_t size) {
   return std::make_shared<EnumC>(std::move(names), size);
 }

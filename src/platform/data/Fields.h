@@ -68,7 +68,8 @@ class Action {
 };
 
 /// Names of an enum's values in level data, by value from 0: specialise for each enum used in a
-/// field, e.g. `template <> struct EnumNames<BoostType> { static constexpr std::array names{...}; };`
+/// field, e.g. `template <> struct EnumNames<BoostType> { static constexpr std::array names{...};
+/// };`
 template <typename E>
 struct EnumNames;
 
@@ -118,17 +119,50 @@ CodecPtr ListCodec(CodecPtr element, ListOps ops);
 
 template <typename M>
 struct FieldTraits;
-template <> struct FieldTraits<bool> { static CodecPtr Codec() { return BoolCodec(); } };
-template <> struct FieldTraits<int> { static CodecPtr Codec() { return IntCodec(); } };
-template <> struct FieldTraits<float> { static CodecPtr Codec() { return FloatCodec(); } };
-template <> struct FieldTraits<std::string> { static CodecPtr Codec() { return StringCodec(); } };
-template <> struct FieldTraits<Vec2> { static CodecPtr Codec() { return Vec2Codec(); } };
-template <> struct FieldTraits<Vec3> { static CodecPtr Codec() { return Vec3Codec(); } };
-template <> struct FieldTraits<Quat> { static CodecPtr Codec() { return QuatCodec(); } };
-template <> struct FieldTraits<Color> { static CodecPtr Codec() { return ColorCodec(); } };
-template <> struct FieldTraits<EntityRef> { static CodecPtr Codec() { return EntityRefCodec(); } };
-template <> struct FieldTraits<Template> { static CodecPtr Codec() { return TemplateCodec(); } };
-template <> struct FieldTraits<Action> { static CodecPtr Codec() { return ActionCodec(); } };
+template <>
+struct FieldTraits<bool> {
+  static CodecPtr Codec() { return BoolCodec(); }
+};
+template <>
+struct FieldTraits<int> {
+  static CodecPtr Codec() { return IntCodec(); }
+};
+template <>
+struct FieldTraits<float> {
+  static CodecPtr Codec() { return FloatCodec(); }
+};
+template <>
+struct FieldTraits<std::string> {
+  static CodecPtr Codec() { return StringCodec(); }
+};
+template <>
+struct FieldTraits<Vec2> {
+  static CodecPtr Codec() { return Vec2Codec(); }
+};
+template <>
+struct FieldTraits<Vec3> {
+  static CodecPtr Codec() { return Vec3Codec(); }
+};
+template <>
+struct FieldTraits<Quat> {
+  static CodecPtr Codec() { return QuatCodec(); }
+};
+template <>
+struct FieldTraits<Color> {
+  static CodecPtr Codec() { return ColorCodec(); }
+};
+template <>
+struct FieldTraits<EntityRef> {
+  static CodecPtr Codec() { return EntityRefCodec(); }
+};
+template <>
+struct FieldTraits<Template> {
+  static CodecPtr Codec() { return TemplateCodec(); }
+};
+template <>
+struct FieldTraits<Action> {
+  static CodecPtr Codec() { return ActionCodec(); }
+};
 
 template <typename T>
 struct FieldTraits<ComponentRef<T>> {
@@ -146,7 +180,7 @@ struct FieldTraits<ComponentRef<T>> {
 };
 
 template <typename E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldTraits<E> {
   static CodecPtr Codec() {
     std::vector<std::string> names;
@@ -213,8 +247,7 @@ class TypeBuilder {
 
   /// Declares a level-data field named `name` (spelled as the data spells it).
   template <typename B, typename M>
-    requires std::is_base_of_v<B, C>
-  TypeBuilder& Field(const char* name, M B::*member) {
+  requires std::is_base_of_v<B, C> TypeBuilder& Field(const char* name, M B::*member) {
     type_.fields_.push_back(
         {name, detail::FieldTraits<M>::Codec(),
          [member](Component* c) -> void* { return &(static_cast<B*>(c)->*member); }});
@@ -222,16 +255,14 @@ class TypeBuilder {
   }
   /// Declares a public operation that level data can bind by name (buttons, animation events).
   template <typename B>
-    requires std::is_base_of_v<B, C>
-  TypeBuilder& Operation(const char* name, void (B::*fn)()) {
+  requires std::is_base_of_v<B, C> TypeBuilder& Operation(const char* name, void (B::*fn)()) {
     type_.operations_.push_back(std::make_unique<OperationInfo>(
         OperationInfo{name, [fn](Component* c) { (static_cast<B*>(c)->*fn)(); }}));
     return *this;
   }
   /// Declares the fields and operations of base class B too (B::Declare must take TypeBuilder<B>&).
   template <typename B>
-    requires std::is_base_of_v<B, C>
-  TypeBuilder& Inherit() {
+  requires std::is_base_of_v<B, C> TypeBuilder& Inherit() {
     TypeBuilder<B> base(type_);
     B::Declare(base);
     return *this;

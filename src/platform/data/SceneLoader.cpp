@@ -25,7 +25,8 @@ struct LoadError {
 };
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string JoinPath(const std::string& dir, const std::string& rel) {
@@ -140,8 +141,8 @@ class SceneBuilder {
         for (auto& [key, value] : p.fields->items()) {
           if (key == "type") continue;
           const FieldInfo* f = type->FindField(key);
-          std::string prefix = path_ + ": entity '" + p.entityPath + "', component '" +
-                               p.typeName + "', field '" + key + "': ";
+          std::string prefix = path_ + ": entity '" + p.entityPath + "', component '" + p.typeName +
+                               "', field '" + key + "': ";
           if (!f) throw LoadError{prefix + "unknown field" + KnownFields(*type)};
           std::string err = f->codec->Load(f->Get(p.component), detail::Json{value}, *this);
           if (!err.empty()) throw LoadError{prefix + err};
@@ -219,9 +220,9 @@ class SceneBuilder {
     if (!j.is_object())
       throw LoadError{file.Path() + ": entity under '" + parentPath +
                       "': expected an object, got " + detail::Describe(j)};
-    static const char* kKeys[] = {"id",    "name",       "tag",      "layer",    "active",
-                                  "position", "rotation", "scale",   "components", "children",
-                                  "instance", "fields"};
+    static const char* kKeys[] = {"id",         "name",     "tag",      "layer",
+                                  "active",     "position", "rotation", "scale",
+                                  "components", "children", "instance", "fields"};
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
                        : j.contains("id") && j["id"].is_string()   ? j["id"].get<std::string>()
                                                                    : "Entity";

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-Canvas* CanvasOf(const Entity& e) { return e.GetComponentInParent<Canvas>(); }
+Canvas* CanvasOf(const Entity& e) {
+  return e.GetComponentInParent<Canvas>();
+}
 
 namespace {
 Rect LayoutIn(const Entity& e, const Entity& canvasEntity, const Rect& canvasRect) {
@@ -43,8 +45,9 @@ std::vector<Entity*> UIDrawOrder(const Scene& scene) {
     if (Canvas* c = e->GetComponent<Canvas>(); c && (!e->Parent() || !CanvasOf(*e->Parent())))
       canvases.push_back(c);
   });
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
   std::vector<Entity*> order;
   std::vector<Entity*> stack;
   for (Canvas* c : canvases) {

@@ -31,7 +31,8 @@ TEST(TapToStart, CaptionBlinksLinearlyAndLoops) {
     float t, alpha;
   };
   // 1.5 s per blink: out to 0 over 0.75 s, back to 1 over 0.75 s, again and again.
-  const Sample samples[] = {{0.375f, 0.5f}, {0.75f, 0.f}, {1.125f, 0.5f}, {1.5f, 1.f}, {1.875f, 0.5f}};
+  const Sample samples[] = {
+      {0.375f, 0.5f}, {0.75f, 0.f}, {1.125f, 0.5f}, {1.5f, 1.f}, {1.875f, 0.5f}};
   float now = 0;
   for (const Sample& s : samples) {
     for (; now < s.t - 1e-4f; now += 0.125f) g.E().Frame(0.125f);
@@ -57,7 +58,8 @@ TEST(TapToStart, FirstTapReportsTheStartThenRaisesTheGameStartAndGoes) {
   EXPECT_FALSE(overlay) << "the overlay's entity is destroyed";
   // The report comes before the raise in the trace, with the default level "1".
   std::string trace = g.TraceText();
-  size_t report = trace.find(R"("type":"publisher","call":"RaiseLevelStartEvent","args":["1",true,"",""])");
+  size_t report =
+      trace.find(R"("type":"publisher","call":"RaiseLevelStartEvent","args":["1",true,"",""])");
   size_t raise = trace.find(R"("type":"raise","event":"onGameStart")");
   ASSERT_NE(report, std::string::npos);
   ASSERT_NE(raise, std::string::npos);
