@@ -1,8 +1,17 @@
 #include "game/GameComponents.h"
 
+#include "flow/EntryScene.h"
 #include "flow/GameEvents.h"
+#include "flow/LevelFailedUI.h"
+#include "flow/LevelManager.h"
+#include "flow/LevelName.h"
+#include "flow/LevelSuccessUI.h"
 #include "flow/TapToStart.h"
 #include "flow/UIEvents.h"
+#include "hud/SettingsIcon.h"
+#include "hud/SettingsModalWindow.h"
+#include "hud/UIController.h"
+#include "hud/VibrationHandler.h"
 #include "platform/data/ComponentRegistry.h"
 
 namespace game {
@@ -11,6 +20,15 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<GameEvents>("GameEvents");
   registry.Register<UIEvents>("UIEvents");
   registry.Register<TapToStart>("TapToStart");
+  registry.Register<EntryScene>("EntryScene");
+  registry.Register<LevelName>("LevelName");
+  registry.Register<LevelManager>("LevelManager");
+  registry.Register<LevelSuccessUI>("LevelSuccessUI");
+  registry.Register<LevelFailedUI>("LevelFailedUI");
+  registry.Register<SettingsIcon>("SettingsIcon");
+  registry.Register<SettingsModalWindow>("SettingsModalWindow");
+  registry.Register<UIController>("UIController");
+  registry.Register<VibrationHandler>("VibrationHandler");
 }
 
 }  // namespace game

@@ -31,6 +31,16 @@ engine::Scene& TestGame::Load(const std::string& relPath) {
   return *E().ActiveScene();
 }
 
+engine::Scene& TestGame::LoadIndex(int index) {
+  if (E().Scenes().empty()) {
+    EXPECT_EQ(E().LoadSceneList(), "");
+  }
+  std::string err = E().LoadScene(index);
+  EXPECT_EQ(err, "");
+  if (!E().ActiveScene()) throw std::runtime_error("no scene: " + err);
+  return *E().ActiveScene();
+}
+
 void TestGame::Run(int frames, float dt) {
   for (int i = 0; i < frames; ++i) E().Frame(dt);
 }

@@ -61,6 +61,8 @@ class TestGame {
   game::GameSession& Session() { return *session_; }
   /// Loads a fixture scene by path relative to the levels directory; fails the test on error.
   engine::Scene& Load(const std::string& relPath);
+  /// Reads the levels directory's scene list and loads scene `index`; fails the test on error.
+  engine::Scene& LoadIndex(int index);
   /// Runs n frames of dt seconds.
   void Run(int frames, float dt = 1.f / 60.f);
   std::string TraceText() const { return trace_.str(); }

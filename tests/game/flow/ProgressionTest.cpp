@@ -1,0 +1,153 @@
+// Level progression: the entry scene, the level title and number, the next-level order
+// (sequential, then random among the first eight), the restart.
+
+#include <gtest/gtest.h>
+
+#include "flow/LevelFailedUI.h"
+#include "flow/LevelManager.h"
+#include "flow/LevelSuccessUI.h"
+#include "platform/core/Engine.h"
+#include "platform/services/Store.h"
+#include "platform/ui/UIText.h"
+#include "support/TestEngine.h"
+
+using testing_support::TestGame;
+
+namespace {
+
+const std::string kDir = std::string(RICOCHET_FIXTURES_DIR) + "/progression";
+
+std::string Title(TestGame& g) {
+  return g.E().ActiveScene()->Find("LevelName")->GetComponent<engine::UIText>()->text;
+}
+
+// Puts up the success screen of the active level at once and presses its button.
+void PressNextLevel(TestGame& g) {
+  engine::Scene& s = *g.E().ActiveScene();
+  auto* manager = s.Find("LevelManager")->GetComponent<game::LevelManager>();
+  engine::Entity* screen = s.Instantiate(manager->levelSuccessUI, {}, {});
+  screen->GetComponent<game::LevelSuccessUI>()->NextLevel();
+}
+
+}  // namespace
+
+TEST(Progression, FirstLaunchOpensSceneOneAsLevelOne) {
+  TestGame g(kDir);
+  g.LoadIndex(0);
+  g.Run(1);
+  ASSERT_EQ(g.E().ActiveScene()->Index(), 1);
+  g.Run(1);
+  EXPECT_EQ(Title(g), "Level 1");
+  EXPECT_EQ(g.E().GetStore().GetInt("currentLevel", 0), 1);
+}
+
+TEST(Progression, EntrySceneResumesTheStoredScene) {
+  TestGame g(kDir);
+  g.E().GetStore().SetInt("currentSceneIndex", 7);
+  g.E().GetStore().SetInt("currentLevel", 23);
+  g.LoadIndex(0);
+  g.Run(2);
+  EXPECT_EQ(g.E().ActiveScene()->Index(), 7);
+  EXPECT_EQ(Title(g), "Level 23");
+}
+
+TEST(Progression, AStoredSceneOutsideTheListFallsBackToSceneOne) {
+  TestGame g(kDir);
+  g.E().GetStore().SetInt("currentSceneIndex", 40);
+  g.LoadIndex(0);
+  g.Run(2);
+  EXPECT_EQ(g.E().ActiveScene()->Index(), 1);
+}
+
+TEST(Progression, SequentialOrderThenRandomFromSceneTwelve) {
+  struct Case {
+    int from;
+    int expectedNext;
+    bool expectedFlag;
+  };
+  const Case cases[] = {{1, 2, false}, {10, 11, false}, {11, 12, true}};
+  for (const Case& c : cases) {
+    TestGame g(kDir);
+    g.E().GetStore().SetInt("currentLevel", 5);
+    g.LoadIndex(c.from);
+    g.Run(1);
+    PressNextLevel(g);
+    engine::Store& store = g.E().GetStore();
+    EXPECT_EQ(store.GetInt("currentSceneIndex", 0), c.expectedNext) << "from " << c.from;
+    EXPECT_EQ(store.GetBool("loadSceneRandomly", false), c.expectedFlag) << "from " << c.from;
+    EXPECT_EQ(store.GetInt("currentLevel", 0), 6) << "advanced in the frame of the press";
+    EXPECT_EQ(g.E().ActiveScene()->Index(), c.from) << "the old scene stays until the frame ends";
+    g.Run(1);
+    EXPECT_EQ(g.E().ActiveScene()->Index(), c.expectedNext);
+    g.Run(1);
+    EXPECT_EQ(Title(g), "Level 6") << "the new scene shows the advanced number";
+  }
+}
+
+TEST(Progression, RandomOrderNeverRepeatsTheSceneJustPlayed) {
+  // For each active scene, a seed whose first draw from 1..8 hits the case under test.
+  struct Case {
+    int current;
+    int firstDraw;  // the seed is chosen so that the first draw is this
+    const char* what;
+  };
+  const Case cases[] = {{3, 3, "redrawn from 1..7 until it differs"},
+                        {8, 8, "the redraw from 1..7 always stands"},
+                        {12, 5, "scene 12 is never drawn: the first draw stands"},
+                        {3, 6, "a different first draw stands"}};
+  for (const Case& c : cases) {
+    uint64_t seed = 1;
+    while (engine::Random(seed).Range(1, 8) != c.firstDraw) ++seed;
+    TestGame g(kDir, seed);
+    g.E().GetStore().SetBool("loadSceneRandomly", true);
+    g.LoadIndex(c.current);
+    g.Run(1);
+    PressNextLevel(g);
+    int next = g.E().GetStore().GetInt("currentSceneIndex", 0);
+    EXPECT_NE(next, c.current) << c.what;
+    EXPECT_GE(next, 1) << c.what;
+    if (c.firstDraw == c.current)
+      EXPECT_LE(next, 7) << c.what;
+    else
+      EXPECT_EQ(next, c.firstDraw) << c.what;
+    g.Run(1);
+    EXPECT_EQ(g.E().ActiveScene()->Index(), next);
+  }
+}
+
+TEST(Progression, ASecondPressWhileLoadingIsIgnored) {
+  TestGame g(kDir);
+  g.E().GetStore().SetInt("currentLevel", 2);
+  g.LoadIndex(4);
+  g.Run(1);
+  engine::Scene& s = *g.E().ActiveScene();
+  auto* manager = s.Find("LevelManager")->GetComponent<game::LevelManager>();
+  auto* screen =
+      s.Instantiate(manager->levelSuccessUI, {}, {})->GetComponent<game::LevelSuccessUI>();
+  screen->NextLevel();
+  screen->NextLevel();
+  g.Run(1);
+  EXPECT_EQ(g.E().ActiveScene()->Index(), 5);
+  EXPECT_EQ(g.E().GetStore().GetInt("currentLevel", 0), 3) << "one level, not two";
+  EXPECT_EQ(g.E().GetStore().GetInt("currentSceneIndex", 0), 5);
+}
+
+TEST(Progression, RestartReplaysTheSceneAndChangesNothingStored) {
+  TestGame g(kDir);
+  g.E().GetStore().SetInt("currentLevel", 9);
+  g.E().GetStore().SetInt("currentSceneIndex", 6);
+  g.LoadIndex(6);
+  g.Run(1);
+  engine::Scene& s = *g.E().ActiveScene();
+  auto* manager = s.Find("LevelManager")->GetComponent<game::LevelManager>();
+  engine::EntityRef oldTitle = s.Find("LevelName")->Ref();
+  s.Instantiate(manager->levelFailedUI, {}, {})
+      ->GetComponent<game::LevelFailedUI>()
+      ->RestartLevel();
+  size_t writes = g.TraceLines("store").size();
+  g.Run(2);
+  EXPECT_FALSE(oldTitle) << "the scene was rebuilt";
+  EXPECT_EQ(g.E().ActiveScene()->Index(), 6);
+  EXPECT_EQ(Title(g), "Level 9");
+  EXPECT_EQ(g.TraceLines("store").size(), writes);
+}
