@@ -8,6 +8,7 @@
 #include "flow/LevelSuccessUI.h"
 #include "flow/TapToStart.h"
 #include "flow/UIEvents.h"
+#include "hud/FPS.h"
 #include "hud/SettingsIcon.h"
 #include "hud/SettingsModalWindow.h"
 #include "hud/UIController.h"
@@ -29,6 +30,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<SettingsModalWindow>("SettingsModalWindow");
   registry.Register<UIController>("UIController");
   registry.Register<VibrationHandler>("VibrationHandler");
+  registry.Register<FPS>("FPS");
 }
 
 }  // namespace game

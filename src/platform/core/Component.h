@@ -14,6 +14,8 @@
 //   OnTrigger*    after the physics step that found the overlap
 //   OnUpdate      every frame, after the fixed steps and the UI pointer events
 //   OnPointerDown / OnPointerClick  when this entity is the topmost UI element under the pointer
+//   OnOverlay     at step 10, each time the immediate-mode overlay is drawn (labels through
+//                 Engine::GetOverlay())
 //   OnDestroyed   at the end of the frame in which the entity was destroyed, or when its scene goes
 // Every callback may create, activate, deactivate or destroy entities; destruction is deferred.
 
@@ -68,6 +70,7 @@ enum CallbackBits : uint32_t {
   kHasFixedUpdate = 1u << 1,
   kHasPointerDown = 1u << 2,
   kHasPointerClick = 1u << 3,
+  kHasOverlay = 1u << 4,
 };
 
 class Component {
@@ -105,6 +108,7 @@ class Component {
   virtual void OnTriggerExit(const TriggerEvent&) {}
   virtual void OnPointerDown(const PointerEvent&) {}
   virtual void OnPointerClick(const PointerEvent&) {}
+  virtual void OnOverlay() {}
   virtual void OnDestroyed() {}
 
   /// Which callbacks class T overrides, found from the types of its member pointers.
@@ -117,6 +121,7 @@ class Component {
       m |= kHasPointerDown;
     if (!std::is_same_v<decltype(&T::OnPointerClick), void (Component::*)(const PointerEvent&)>)
       m |= kHasPointerClick;
+    if (!std::is_same_v<decltype(&T::OnOverlay), void (Component::*)()>) m |= kHasOverlay;
     return m;
   }
 

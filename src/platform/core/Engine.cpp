@@ -173,6 +173,7 @@ void Engine::Frame(float dt) {
   assert(!inFrame_ && "Frame called from inside a frame");
   inFrame_ = true;
   if (!(dt >= 0)) dt = 0;  // negative or NaN frame times stop the clock for this frame
+  unscaledDeltaTime_ = dt;
   if (dt > maxDeltaTime_) dt = maxDeltaTime_;
   deltaTime_ = dt;
   time_ += dt;
@@ -200,6 +201,8 @@ void Engine::Frame(float dt) {
   if (scene) scene->FlushDestroyed();  // 8
   ApplyPendingLoad();                  // 9
   if (scene_) {                        // 10
+    overlay_.Clear();
+    scene_->DrawOverlay();
     if (renderHook_) renderHook_(*scene_);
     for (auto& hook : endOfFrameHooks_) hook(*scene_);
   }

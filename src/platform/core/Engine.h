@@ -9,7 +9,8 @@
 //   4 UI pointer events          5 OnUpdate
 //   6 timed routines resume      7 tweens advance
 //   8 deferred destruction       9 a pending scene change
-//  10 rendering and overlays (when a renderer is attached), then the trace's watched placements
+//  10 OnOverlay labels, rendering and overlays (when a renderer is attached), then the trace's
+//     watched placements
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "platform/services/Random.h"
 #include "platform/services/Trace.h"
 #include "platform/time/Routine.h"
+#include "platform/ui/Overlay.h"
 
 namespace engine {
 
@@ -78,6 +80,11 @@ class Engine {
   /// The frame time (the fixed step, 0.02 s, inside fixed updates and physics callbacks).
   float DeltaTime() const { return inFixedStep_ ? kFixedDeltaTime : deltaTime_; }
   uint64_t FrameCount() const { return frame_; }
+  /// The frame time as given to `Frame`, before clamping (real time in the window).
+  float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+  /// Frames per second the window aims for (0: as fast as it can); headless runs ignore it.
+  int TargetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   static constexpr float kFixedDeltaTime = 0.02f;
   float MaxDeltaTime() const { return maxDeltaTime_; }
   void SetMaxDeltaTime(float s) { maxDeltaTime_ = s; }
@@ -91,6 +98,8 @@ class Engine {
   Log& GetLog() { return log_; }
   Trace& GetTrace() { return trace_; }
   Tweens& GetTweens() { return *tweens_; }
+  /// This frame's immediate-mode labels (filled by OnOverlay at step 10).
+  Overlay& GetOverlay() { return overlay_; }
   RoutineScheduler& Routines() { return routines_; }
   const EngineOptions& Options() const { return options_; }
   /// Serial number for a new entity (creation order over the whole run).
@@ -142,6 +151,8 @@ class Engine {
   EngineOptions options_;
   double time_ = 0;
   float deltaTime_ = 0;
+  float unscaledDeltaTime_ = 0;
+  int targetFrameRate_ = 0;
   uint64_t frame_ = 0;
   double accumulator_ = 0;
   float maxDeltaTime_ = 1.f / 3.f;
@@ -154,6 +165,7 @@ class Engine {
   Trace trace_{time_};
   Input input_;
   Haptics haptics_;
+  Overlay overlay_;
   Random random_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Tweens> tweens_;

@@ -181,6 +181,7 @@ void Scene::ActivateComponent(Component* c) {
   c->activated_ = true;
   if (c->callbacks_ & kHasUpdate) updaters_.Add(c);
   if (c->callbacks_ & kHasFixedUpdate) fixedUpdaters_.Add(c);
+  if (c->callbacks_ & kHasOverlay) overlays_.Add(c);
   if (!c->started_) pendingStart_.push_back(ComponentRef<Component>(c));
   c->OnActivated();
 }
@@ -190,6 +191,7 @@ void Scene::DeactivateComponent(Component* c) {
   c->activated_ = false;
   if (c->callbacks_ & kHasUpdate) updaters_.Remove(c, iterating_);
   if (c->callbacks_ & kHasFixedUpdate) fixedUpdaters_.Remove(c, iterating_);
+  if (c->callbacks_ & kHasOverlay) overlays_.Remove(c, iterating_);
   engine_.Routines().StopOwnedBy(c);
   c->OnDeactivated();
 }
@@ -208,26 +210,29 @@ void Scene::RunPendingStarts() {
   }
 }
 
-void Scene::FixedUpdate() {
-  fixedUpdaters_.Tidy();
+template <typename F>
+void Scene::Visit(TickList& list, F&& call) {
+  list.Tidy();
   iterating_ = true;
-  const size_t n = fixedUpdaters_.items.size();
+  // Entries added during the visit are not visited; removed ones leave a null in place.
+  const size_t n = list.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = fixedUpdaters_.items[i].c;
-    if (c && c->started_) c->OnFixedUpdate();
+    Component* c = list.items[i].c;
+    if (c && c->started_) call(c);
   }
   iterating_ = false;
 }
 
+void Scene::FixedUpdate() {
+  Visit(fixedUpdaters_, [](Component* c) { c->OnFixedUpdate(); });
+}
+
 void Scene::Update() {
-  updaters_.Tidy();
-  iterating_ = true;
-  const size_t n = updaters_.items.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updaters_.items[i].c;
-    if (c && c->started_) c->OnUpdate();
-  }
-  iterating_ = false;
+  Visit(updaters_, [](Component* c) { c->OnUpdate(); });
+}
+
+void Scene::DrawOverlay() {
+  Visit(overlays_, [](Component* c) { c->OnOverlay(); });
 }
 
 // --- destruction ----------------------------------------------------------------------------

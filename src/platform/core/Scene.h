@@ -78,6 +78,8 @@ class Scene {
   void RunPendingStarts();
   void FixedUpdate();
   void Update();
+  /// Step 10: OnOverlay on every started component that draws labels.
+  void DrawOverlay();
   /// Step 8 of the frame: timed destructions, then every requested destruction.
   void FlushDestroyed();
   /// Destroys everything (scene change). Callbacks get OnDeactivated and OnDestroyed.
@@ -102,6 +104,8 @@ class Scene {
     void Remove(Component* c, bool iterating);
     void Tidy();
   };
+  template <typename F>
+  void Visit(TickList& list, F&& call);
   void CollectDepthFirst(Entity* e, std::vector<Entity*>& out) const;
   void DestroyNow(Entity* root, bool record);
   Entity* Spawn(const Template& t, Entity* parent, bool placed, Vec3 position, Quat rotation);
@@ -119,7 +123,7 @@ class Scene {
   std::vector<std::unique_ptr<Entity>> entities_;
   std::vector<Entity*> roots_;
   std::map<std::string, Entity*> templateFiles_;
-  TickList updaters_, fixedUpdaters_;
+  TickList updaters_, fixedUpdaters_, overlays_;
   bool iterating_ = false;
   std::vector<ComponentRef<Component>> pendingStart_;
   std::vector<EntityRef> destroyQueue_;

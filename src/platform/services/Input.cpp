@@ -17,6 +17,12 @@ void Input::SetScreenSize(int width, int height) {
   height_ = height > 0 ? height : 1;
 }
 
+bool Input::KeyDown(int key) const {
+  for (int k : keys_)
+    if (k == key) return true;
+  return false;
+}
+
 void Input::Sample() {
   down_ = up_ = false;
   for (const Event& e : queue_) {
@@ -36,6 +42,8 @@ void Input::Sample() {
     }
   }
   queue_.clear();
+  keys_.swap(keyQueue_);
+  keyQueue_.clear();
   // A press and release within one frame still counts as a down and an up, but not as held.
   held_ = pressed_;
 }

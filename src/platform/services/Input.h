@@ -17,6 +17,9 @@ class Input {
   void QueueUp();
   /// Screen size in pixels.
   void SetScreenSize(int width, int height);
+  /// A key press: a lowercase letter or digit, or one of the named keys below.
+  void QueueKey(int key) { keyQueue_.push_back(key); }
+  static constexpr int kEscape = 27;
 
   /// Step 1 of a frame: applies the queued events.
   void Sample();
@@ -29,6 +32,8 @@ class Input {
   bool PointerUp() const { return up_; }
   /// Last known pointer position, pixels, origin bottom-left.
   Vec2 PointerPosition() const { return position_; }
+  /// The key was pressed this frame.
+  bool KeyDown(int key) const;
   int ScreenWidth() const { return width_; }
   int ScreenHeight() const { return height_; }
 
@@ -38,6 +43,7 @@ class Input {
     Vec2 position;
   };
   std::vector<Event> queue_;
+  std::vector<int> keyQueue_, keys_;
   bool pressed_ = false;
   bool down_ = false, held_ = false, up_ = false;
   Vec2 position_;

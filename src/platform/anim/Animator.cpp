@@ -1,0 +1,204 @@
+#include "platform/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+
+namespace engine {
+
+namespace {
+constexpr float kTimeEpsilon = 1e-6f;
+// A very long frame of a short looping state fires at most this many passes of its events.
+constexpr int64_t kMaxPassesPerFrame = 8;
+const std::string kNoState;
+}  // namespace
+
+const Animator::Parameter* Animator::Find(const std::string& name) const {
+  for (const Parameter& p : params_)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+void Animator::Set(const std::string& name, float value) {
+  for (Parameter& p : params_)
+    if (p.name == name) {
+      p.value = value;
+      return;
+    }
+  params_.push_back({name, value});
+}
+
+void Animator::SetBool(const std::string& name, bool value) { Set(name, value ? 1.f : 0.f); }
+bool Animator::GetBool(const std::string& name) const {
+  const Parameter* p = Find(name);
+  return p && p->value != 0;
+}
+void Animator::SetFloat(const std::string& name, float value) { Set(name, value); }
+float Animator::GetFloat(const std::string& name) const {
+  const Parameter* p = Find(name);
+  return p ? p->value : 0.f;
+}
+
+bool Animator::HasState(const std::string& name) const {
+  return std::any_of(states.begin(), states.end(),
+                     [&](const AnimatorState& s) { return s.name == name; });
+}
+
+const std::string& Animator::CurrentState() const {
+  return current_ >= 0 && current_ < static_cast<int>(states.size())
+             ? states[static_cast<size_t>(current_)].name
+             : kNoState;
+}
+
+bool Animator::Play(const std::string& name) {
+  for (size_t i = 0; i < states.size(); ++i) {
+    if (states[i].name != name) continue;
+    Enter(static_cast<int>(i), GetEngine().Time());
+    played_ = true;
+    return true;
+  }
+  GetEngine().GetLog().Line("animation: entity '" + GetEntity().Name() + "' has no state \"" +
+                            name + "\" to play");
+  return false;
+}
+
+bool Animator::Holds(const AnimatorState& s) const {
+  for (const AnimationCondition& c : s.when) {
+    float v = GetFloat(c.parameter);
+    switch (c.kind) {
+      case AnimationCondition::kIsTrue:
+        if (v == 0) return false;
+        break;
+      case AnimationCondition::kIsFalse:
+        if (v != 0) return false;
+        break;
+      case AnimationCondition::kAbove:
+        if (!(v > c.value)) return false;
+        break;
+      case AnimationCondition::kBelow:
+        if (!(v < c.value)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+int Animator::Select(double now) const {
+  if (played_ && current_ >= 0) {
+    const AnimatorState& s = states[static_cast<size_t>(current_)];
+    float t = static_cast<float>(now - enteredAt_) * s.speed;
+    if (s.loop || t < s.length - kTimeEpsilon) return current_;
+  }
+  for (size_t i = 0; i < states.size(); ++i)
+    if (Holds(states[i])) return static_cast<int>(i);
+  return current_;
+}
+
+void Animator::Enter(int index, double now) {
+  if (current_ >= 0 && crossFade > 0) {
+    fadeFrom_ = pose_;
+    fadeStart_ = now;
+    fading_ = true;
+  } else {
+    fading_ = false;
+  }
+  current_ = index;
+  ++entries_;
+  enteredAt_ = now;
+  stateTime_ = 0;
+  firedUpTo_ = -1;
+  played_ = false;
+}
+
+void Animator::OnStart() {
+  // The first state shows from the first frame, without blending in from the rest pose.
+  int first = Select(GetEngine().Time());
+  if (first >= 0 && current_ < 0) {
+    Enter(first, GetEngine().Time());
+    fading_ = false;
+  }
+}
+
+void Animator::Invoke(const AnimatorState& s, const AnimationEvent& ev) {
+  // Collected first: the operation may add or remove components.
+  std::vector<std::pair<ComponentRef<Component>, const OperationInfo*>> targets;
+  for (auto& c : GetEntity().Components()) {
+    const ComponentType* t = c->Type();
+    if (!t || (!ev.component.empty() && t->Name() != ev.component)) continue;
+    if (const OperationInfo* op = t->FindOperation(ev.operation)) {
+      targets.emplace_back(c.get(), op);
+      break;
+    }
+  }
+  if (targets.empty()) {
+    std::string key = s.name + "/" + ev.operation;
+    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
+    warned_.push_back(key);
+    GetEngine().GetLog().Line("animation: event \"" + ev.operation + "\" of state \"" + s.name +
+                              "\" on entity '" + GetEntity().Name() + "': no " +
+                              (ev.component.empty() ? "" : ev.component + " ") +
+                              "component on the entity has that operation");
+    return;
+  }
+  for (auto& [ref, op] : targets)
+    if (Component* c = ref.Get()) op->invoke(c);
+}
+
+bool Animator::FireEvents(float from, float to) {
+  const AnimatorState& state = states[static_cast<size_t>(current_)];
+  if (state.events.empty()) return true;
+  int64_t firstPass = 0, lastPass = 0;
+  if (state.loop) {
+    firstPass = from < 0 ? 0 : static_cast<int64_t>(std::floor(from / state.length));
+    lastPass = static_cast<int64_t>(std::floor((to + kTimeEpsilon) / state.length));
+    firstPass = std::max(firstPass, lastPass - kMaxPassesPerFrame + 1);
+  }
+  std::vector<size_t> due;
+  for (int64_t pass = firstPass; pass <= lastPass; ++pass)
+    for (size_t i = 0; i < state.events.size(); ++i) {
+      float at = static_cast<float>(pass) * state.length + state.events[i].time;
+      if (at > from && at <= to + kTimeEpsilon) due.push_back(i);
+    }
+  if (due.empty()) return true;
+  // Copied: an operation may change the list of states under us.
+  const AnimatorState s = state;
+  const uint64_t entry = entries_;
+  for (size_t i : due) {
+    Invoke(s, s.events[i]);
+    if (entries_ != entry || !IsActive()) return false;
+  }
+  return true;
+}
+
+void Animator::OnUpdate() {
+  if (states.empty()) return;
+  const double now = GetEngine().Time();
+  int want = Select(now);
+  if (want != current_ && want >= 0) Enter(want, now);
+  if (current_ < 0) return;
+  const AnimatorState& s = states[static_cast<size_t>(current_)];
+  stateTime_ = static_cast<float>(now - enteredAt_) * s.speed;
+  if (!s.loop) stateTime_ = std::min(stateTime_, s.length);
+  if (stateTime_ > firedUpTo_) {
+    float from = firedUpTo_;
+    firedUpTo_ = stateTime_;
+    if (!FireEvents(from, stateTime_)) return;
+  }
+  const AnimatorState& cur = states[static_cast<size_t>(current_)];
+  float progress = cur.loop ? std::fmod(stateTime_, cur.length) / cur.length
+                            : Clamp01(stateTime_ / cur.length);
+  Pose target = EvaluatePose(cur.pose, progress, GetFloat(cur.blendX), GetFloat(cur.blendZ));
+  if (fading_) {
+    float w = static_cast<float>(now - fadeStart_) / crossFade;
+    if (w >= 1.f) {
+      fading_ = false;
+    } else {
+      target = Pose::Blend(fadeFrom_, target, w);
+    }
+  }
+  pose_ = target;
+}
+
+}  // namespace engine

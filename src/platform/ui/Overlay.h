@@ -1,0 +1,32 @@
+#pragma once
+// Immediate-mode labels for developer overlays. Components draw them from `OnOverlay`; the
+// renderer draws the frame's labels over everything and then clears them.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+struct OverlayLabel {
+  /// Pixels from the top-left corner of the screen: x, y, width, height.
+  float x = 0, y = 0, width = 0, height = 0;
+  std::string text;
+  /// Pixel height of the font.
+  int fontSize = 14;
+  Color color{0, 0, 0, 1};
+};
+
+class Overlay {
+ public:
+  /// Adds a label anchored to the upper left of its rectangle. Later labels draw over earlier ones.
+  void Label(const OverlayLabel& label) { labels_.push_back(label); }
+  const std::vector<OverlayLabel>& Labels() const { return labels_; }
+  void Clear() { labels_.clear(); }
+
+ private:
+  std::vector<OverlayLabel> labels_;
+};
+
+}  // namespace engine
