@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/GameEvents.h"
+#include "hud/Blink.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Store.h"
 #include "publisher/VelmoraIntegration.h"
@@ -10,22 +11,8 @@
 namespace game {
 
 void TapToStart::OnStart() {
-  engine::Tweens& tweens = GetEngine().GetTweens();
-  blinkSequence = tweens.Sequence(GetEntity().Ref());
-  if (engine::UIText* caption = text.Get()) {
-    engine::ComponentRef<engine::UIText> ref = text;
-    auto get = [ref] { return ref ? ref->color : engine::Color{}; };
-    auto set = [ref](engine::Color c) {
-      if (ref) ref->color = c;
-    };
-    engine::EntityRef target = caption->GetEntity().Ref();
-    blinkSequence
-        .Append(tweens.To(target, get, set, engine::Color{1, 1, 1, 0}, duration * 0.5f)
-                    .SetEase(engine::Ease::Linear))
-        .Append(tweens.To(target, get, set, engine::Color{1, 1, 1, 1}, duration * 0.5f)
-                    .SetEase(engine::Ease::Linear));
-  }
-  blinkSequence.SetLoops(-1);
+  blinkSequence =
+      StartBlink(GetEngine().GetTweens(), text, engine::Color{1, 1, 1, 1}, duration * 0.5f);
 }
 
 void TapToStart::OnPointerDown(const engine::PointerEvent&) {

@@ -8,7 +8,12 @@
 #include "flow/LevelSuccessUI.h"
 #include "flow/TapToStart.h"
 #include "flow/UIEvents.h"
+#include "hud/BallIncreaseSpeedText.h"
+#include "hud/BlinkText.h"
 #include "hud/FPS.h"
+#include "hud/PowerUpTimer.h"
+#include "hud/Score.h"
+#include "hud/SpeedBarUI.h"
 #include "hud/SettingsIcon.h"
 #include "hud/SettingsModalWindow.h"
 #include "hud/UIController.h"
@@ -31,6 +36,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<UIController>("UIController");
   registry.Register<VibrationHandler>("VibrationHandler");
   registry.Register<FPS>("FPS");
+  registry.Register<Score>("Score");
+  registry.Register<SpeedBarUI>("SpeedBarUI");
+  registry.Register<BlinkText>("BlinkText");
+  registry.Register<BallIncreaseSpeedText>("BallIncreaseSpeedText");
+  registry.Register<PowerUpTimer>("PowerUpTimer");
 }
 
 }  // namespace game

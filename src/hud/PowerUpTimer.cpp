@@ -1,0 +1,32 @@
+#include "hud/PowerUpTimer.h"
+
+#include "hud/BallIncreaseSpeedText.h"
+#include "hud/Blink.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/UITweens.h"
+
+namespace game {
+
+void PowerUpTimer::OnStart() {
+  MoveUnderCanvas(GetEntity());
+  engine::Tweens& tweens = GetEngine().GetTweens();
+  engine::Color on = text ? text->color : engine::Color{};
+  textBlinkSequence = StartBlink(tweens, text, on, 0.5f);
+  fillSequence = tweens.Sequence(GetEntity().Ref());
+  // The fill tween keeps the default ease; only the sequence around it is linear.
+  fillSequence.Append(engine::TweenFillAmount(tweens, fill, 0, 7.f))
+      .OnComplete([self = engine::ComponentRef<PowerUpTimer>(this)] {
+        if (self) self->DestroyTimer();
+      });
+}
+
+void PowerUpTimer::ChangeText(const std::string& _text) {
+  if (engine::UIText* t = text.Get()) t->text = _text;
+}
+
+void PowerUpTimer::DestroyTimer() {
+  textBlinkSequence.Kill(false);
+  GetScene().Destroy(&GetEntity());
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#pragma once
+// A perspective camera looking along its entity's forward axis (+z), with the entity's up (+y)
+// up on the screen and its right (+x) to the right. The scene is drawn through the main camera:
+// the first active camera on an entity tagged "MainCamera", else the first active camera.
+//
+// Projection is plain arithmetic on the entity's placement, so game code can use it with or
+// without a window: screen points are pixels from the bottom-left corner, as pointer input is.
+
+#include "platform/core/Component.h"
+#include "platform/data/Fields.h"
+
+namespace engine {
+
+class Scene;
+
+class Camera : public Component {
+ public:
+  /// Vertical field of view in degrees (1..179).
+  float fieldOfView = 60.f;
+  /// Distances of the near and far clipping planes, world units along the view.
+  float nearClip = 0.3f;
+  float farClip = 1000.f;
+  /// What the screen shows where nothing is drawn.
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+
+  /// The screen point of a world point on a screen of `width` x `height` pixels: x to the right
+  /// and y upwards in pixels from the bottom-left corner, z the depth in world units in front of
+  /// the camera (negative behind it, where x and y mirror).
+  Vec3 WorldToScreenPoint(Vec3 world, int width, int height) const;
+  /// The same on the engine's current screen size (Input::ScreenWidth/ScreenHeight).
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+  /// The world point at screen pixel (x, y) and depth z in front of the camera: the inverse of
+  /// WorldToScreenPoint.
+  Vec3 ScreenToWorldPoint(Vec3 screen, int width, int height) const;
+  Vec3 ScreenToWorldPoint(Vec3 screen) const;
+
+  /// The scene's main camera, or nullptr when it has no active camera.
+  static Camera* Main(const Scene& scene);
+
+  static void Declare(TypeBuilder<Camera>& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClip", &Camera::nearClip)
+        .Field("farClip", &Camera::farClip)
+        .Field("backgroundColor", &Camera::backgroundColor);
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Draws a jointed figure built from primitives (capsule limbs, a sphere head), posed by the
+// Animator on the same entity (the rest pose without one).
+//
+// Figures stand on the entity's origin facing its +z, about 2 units tall at scale 1:
+//   Stickman   thin limbs; slot 0 the body, slot 1 the head
+//   Character  the player's sturdier figure; slot 0 the body, slot 1 the head, slot 2 the legs
+// Slots a list does not have fall back to its last slot, so one material colours everything.
+
+#include <array>
+#include <vector>
+
+#include "platform/anim/Pose.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+
+namespace engine {
+
+enum class FigureKind { Stickman, Character };
+template <>
+struct EnumNames<FigureKind> {
+  static constexpr std::array names{"Stickman", "Character"};
+};
+
+/// One primitive of a posed figure, placed in the figure's space (before the entity's placement).
+struct FigurePart {
+  PrimitiveMesh mesh = PrimitiveMesh::Capsule;
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale{1, 1, 1};
+  size_t slot = 0;  ///< material slot
+};
+
+class FigureRenderer : public Renderer {
+ public:
+  FigureKind figure = FigureKind::Stickman;
+
+  /// The parts of figure `kind` in pose `pose` (root offset, turn and scale applied). Pure.
+  static std::vector<FigurePart> BuildParts(FigureKind kind, const Pose& pose);
+  /// The figure-space position of a bone's joint in `pose` (where a hat or a held item goes).
+  static Vec3 JointPosition(FigureKind kind, const Pose& pose, Bone bone);
+
+  static void Declare(TypeBuilder<FigureRenderer>& t) {
+    t.Inherit<Renderer>().Field("figure", &FigureRenderer::figure);
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Text placed in the world (the numbers on cube faces): drawn on its entity's x-y plane and read
+// from the entity's -z side, that is, by a camera looking along the entity's +z. Lines are
+// `fontSize` / 10 world units tall before the entity's scale; the text is centred vertically on
+// the entity and aligned horizontally as `alignment` says. Text is drawn with DejaVu Sans.
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/data/Fields.h"
+#include "platform/ui/UIText.h"
+
+namespace engine {
+
+class WorldText : public Component {
+ public:
+  std::string text;
+  Color color{1, 1, 1, 1};
+  /// Ten times the line height in world units (10: one unit).
+  float fontSize = 10.f;
+  TextAlignment alignment = TextAlignment::Center;
+
+  /// Line height in world units before the entity's scale.
+  float LineHeight() const { return fontSize * 0.1f; }
+
+  static void Declare(TypeBuilder<WorldText>& t) {
+    t.Field("text", &WorldText::text)
+        .Field("color", &WorldText::color)
+        .Field("fontSize", &WorldText::fontSize)
+        .Field("alignment", &WorldText::alignment);
+  }
+};
+
+}  // namespace engine
