@@ -19,6 +19,7 @@
 #include "hud/UIController.h"
 #include "hud/VibrationHandler.h"
 #include "platform/data/ComponentRegistry.h"
+#include "player/PlayerMovement.h"
 
 namespace game {
 
@@ -41,6 +42,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<BlinkText>("BlinkText");
   registry.Register<BallIncreaseSpeedText>("BallIncreaseSpeedText");
   registry.Register<PowerUpTimer>("PowerUpTimer");
+  registry.Register<PlayerMovement>("PlayerMovement");
 }
 
 }  // namespace game
