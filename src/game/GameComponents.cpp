@@ -19,7 +19,10 @@
 #include "hud/UIController.h"
 #include "hud/VibrationHandler.h"
 #include "platform/data/ComponentRegistry.h"
+#include "player/CrossLine.h"
+#include "player/Dots.h"
 #include "player/PlayerMovement.h"
+#include "player/RicochetedColliders.h"
 
 namespace game {
 
@@ -43,6 +46,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<BallIncreaseSpeedText>("BallIncreaseSpeedText");
   registry.Register<PowerUpTimer>("PowerUpTimer");
   registry.Register<PlayerMovement>("PlayerMovement");
+  registry.Register<RicochetedColliders>("RicochetedColliders");
+  registry.Register<CrossLine>("CrossLine");
+  registry.Register<Dots>("Dots");
 }
 
 }  // namespace game
