@@ -19,6 +19,10 @@
 #include "hud/UIController.h"
 #include "hud/VibrationHandler.h"
 #include "platform/data/ComponentRegistry.h"
+#include "player/Ball2048.h"
+#include "player/Ball2048Controller.h"
+#include "player/BallController.h"
+#include "player/BallStickman.h"
 #include "player/CrossLine.h"
 #include "player/Dots.h"
 #include "player/PlayerMovement.h"
@@ -49,6 +53,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<RicochetedColliders>("RicochetedColliders");
   registry.Register<CrossLine>("CrossLine");
   registry.Register<Dots>("Dots");
+  registry.Register<BallStickman>("BallStickman");
+  registry.Register<Ball2048>("Ball2048");
+  registry.Register<BallMovement>("BallMovement");
+  registry.Register<BallController>("BallController");
+  registry.Register<Ball2048Controller>("Ball2048Controller");
 }
 
 }  // namespace game
