@@ -50,6 +50,7 @@ class Runner : public ::testing::Test {
   fs::path dir_;
 };
 
+const std::string kMinimal = std::string(RICOCHET_LEVELS_DIR) + "/minimal.json";
 const char* kTap = "{\"t\":0.5,\"down\":[540,900]}\n{\"t\":0.6,\"up\":true}\n";
 
 }  // namespace
@@ -100,11 +101,11 @@ TEST_F(Runner, AnUnloadableSceneIsOneErrorAndExitCode1) {
 TEST_F(Runner, TapOnTheMinimalSceneReportsTheStartBeforeTheGameStart) {
   fs::path input = Write("tap.jsonl", kTap);
   fs::path trace = dir_ / "trace.jsonl";
-  Result r = Run("--headless --scene 1 --seconds 1 --input " + input.string() + " --trace " +
-                 trace.string() + " --watch Caption");
+  Result r = Run("--headless --scene " + kMinimal + " --seconds 1 --input " + input.string() +
+                 " --trace " + trace.string() + " --watch Caption");
   ASSERT_EQ(r.code, 0) << r.err;
   std::string t = Slurp(trace);
-  EXPECT_EQ(t.rfind(R"({"t":0.0,"type":"scene","index":1,"name":"minimal"})", 0), 0u) << t;
+  EXPECT_EQ(t.rfind(R"({"t":0.0,"type":"scene","index":-1,"name":"minimal"})", 0), 0u) << t;
   size_t report = t.find(
       R"({"t":0.5,"type":"publisher","call":"RaiseLevelStartEvent","args":["1",true,"",""]})");
   size_t raise = t.find(R"({"t":0.5,"type":"raise","event":"onGameStart","args":[]})");
@@ -121,8 +122,8 @@ TEST_F(Runner, TapOnTheMinimalSceneReportsTheStartBeforeTheGameStart) {
 
 TEST_F(Runner, SameInputsAndSeedGiveTheSameTraceByteForByte) {
   fs::path input = Write("tap.jsonl", kTap);
-  std::string args = "--headless --scene 1 --seconds 2 --seed 42 --input " + input.string() +
-                     " --watch TapToStart,Caption.UIText.color --trace ";
+  std::string args = "--headless --scene 1 --seconds 4 --seed 42 --input " + input.string() +
+                     " --watch Ball,Caption.UIText.color --trace-physics --trace ";
   ASSERT_EQ(Run(args + (dir_ / "a.jsonl").string()).code, 0);
   ASSERT_EQ(Run(args + (dir_ / "b.jsonl").string()).code, 0);
   std::string a = Slurp(dir_ / "a.jsonl");
@@ -135,8 +136,8 @@ TEST_F(Runner, PublisherCallsAreAppendedBesideTheStore) {
   fs::path input = Write("tap.jsonl", kTap);
   fs::path store = dir_ / "save" / "store.sqlite";
   for (int i = 0; i < 2; ++i)
-    ASSERT_EQ(Run("--headless --scene 1 --seconds 1 --input " + input.string() + " --store " +
-                  store.string())
+    ASSERT_EQ(Run("--headless --scene " + kMinimal + " --seconds 1 --input " + input.string() +
+                  " --store " + store.string())
                   .code,
               0);
   std::string log = Slurp(dir_ / "save" / "publisher.jsonl");
