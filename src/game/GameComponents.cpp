@@ -1,5 +1,6 @@
 #include "game/GameComponents.h"
 
+#include "enemies/EnemyComponents.h"
 #include "flow/EntryScene.h"
 #include "flow/GameEvents.h"
 #include "flow/LevelFailedUI.h"
@@ -58,6 +59,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<BallMovement>("BallMovement");
   registry.Register<BallController>("BallController");
   registry.Register<Ball2048Controller>("Ball2048Controller");
+  RegisterEnemyComponents(registry);
 }
 
 }  // namespace game
