@@ -46,6 +46,7 @@ headless only:
   --watch NAME[,NAME]  trace the placement of these entities every frame
                        (NAME.Component.field traces a field instead)
   --trace-physics      trace physics events and body placements
+  --autoplay           a bot plays the level through the pointer
   --screenshot FILE.png --at SECONDS   write what the screen shows at that time
   --help               this text
 )";
@@ -69,6 +70,8 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
       out.fullscreen = true;
     } else if (a == "--dev") {
       out.dev = true;
+    } else if (a == "--autoplay") {
+      out.autoplay = true;
     } else if (a == "--trace-physics") {
       out.tracePhysics = true;
     } else if (a == "--scene") {
@@ -155,7 +158,8 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
   if (out.seconds && out.frames) return "--seconds and --frames cannot be used together";
   if (out.screenshotAt && out.screenshotPath.empty()) return "--at needs --screenshot FILE.png";
   if (!out.headless) {
-    const char* headlessOnly = !out.inputPath.empty()   ? "--input"
+    const char* headlessOnly = out.autoplay             ? "--autoplay"
+                               : !out.inputPath.empty() ? "--input"
                                : !out.tracePath.empty() ? "--trace"
                                : out.frames             ? "--frames"
                                : out.seconds            ? "--seconds"

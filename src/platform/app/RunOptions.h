@@ -29,6 +29,8 @@ struct RunOptions {
   bool tracePhysics = false;
   bool fullscreen = false;
   bool dev = false;
+  /// Headless: a bot plays through the pointer.
+  bool autoplay = false;
   std::string screenshotPath;
   std::optional<double> screenshotAt;
 };
