@@ -30,12 +30,16 @@ void Animator::Set(const std::string& name, float value) {
   params_.push_back({name, value});
 }
 
-void Animator::SetBool(const std::string& name, bool value) { Set(name, value ? 1.f : 0.f); }
+void Animator::SetBool(const std::string& name, bool value) {
+  Set(name, value ? 1.f : 0.f);
+}
 bool Animator::GetBool(const std::string& name) const {
   const Parameter* p = Find(name);
   return p && p->value != 0;
 }
-void Animator::SetFloat(const std::string& name, float value) { Set(name, value); }
+void Animator::SetFloat(const std::string& name, float value) {
+  Set(name, value);
+}
 float Animator::GetFloat(const std::string& name) const {
   const Parameter* p = Find(name);
   return p ? p->value : 0.f;
@@ -187,8 +191,8 @@ void Animator::OnUpdate() {
     if (!FireEvents(from, stateTime_)) return;
   }
   const AnimatorState& cur = states[static_cast<size_t>(current_)];
-  float progress = cur.loop ? std::fmod(stateTime_, cur.length) / cur.length
-                            : Clamp01(stateTime_ / cur.length);
+  float progress =
+      cur.loop ? std::fmod(stateTime_, cur.length) / cur.length : Clamp01(stateTime_ / cur.length);
   Pose target = EvaluatePose(cur.pose, progress, GetFloat(cur.blendX), GetFloat(cur.blendZ));
   if (fading_) {
     float w = static_cast<float>(now - fadeStart_) / crossFade;

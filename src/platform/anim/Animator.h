@@ -52,9 +52,12 @@ class Animator : public Component {
   /// The pose of the last update (the rest pose before the first).
   const Pose& CurrentPose() const { return pose_; }
 
+  /// Picks the first state, shown from the first frame without blending in.
   void OnStart() override;
+  /// Picks the state, advances its time, fires its due events and poses.
   void OnUpdate() override;
 
+  /// Level data: "states" (see AnimatorState.h) and "crossFade".
   static void Declare(TypeBuilder<Animator>& t) {
     t.Field("states", &Animator::states).Field("crossFade", &Animator::crossFade);
   }

@@ -114,8 +114,7 @@ class AnimatorStateC : public FieldCodec {
       } else if (key == "events") {
         err = ReadEvents(value, s.length, s.events);
       } else if (key == "blend") {
-        if (value.is_array() && value.size() == 2 && value[0].is_string() &&
-            value[1].is_string()) {
+        if (value.is_array() && value.size() == 2 && value[0].is_string() && value[1].is_string()) {
           s.blendX = value[0].get<std::string>();
           s.blendZ = value[1].get<std::string>();
         } else {

@@ -13,7 +13,8 @@
 //   speed    playback rate (> 0), 1 by default
 //   when     the conditions under which the controller picks this state: parameter name to true
 //            or false (a bool), or to {"above": n} / {"below": n} (a float). No conditions: the
-//            state can always be picked (the default state, listed last).
+//            state can always be picked (the default state). States listed after the default
+//            are never picked by conditions: they play only through Animator::Play.
 //   events   at `time` seconds into the state (0..length), call the public operation named
 //            `operation` of a component on the same entity (of type `component` when given)
 //   blend    the two float parameters a Run pose follows, ["X", "Z"] by default
@@ -26,31 +27,35 @@
 
 namespace engine {
 
+/// One test of a parameter.
 struct AnimationCondition {
   enum Kind { kIsTrue, kIsFalse, kAbove, kBelow };
-  std::string parameter;
-  Kind kind = kIsTrue;
-  float value = 0;  ///< the threshold of kAbove / kBelow
+  std::string parameter;  ///< its name
+  Kind kind = kIsTrue;    ///< what must hold
+  float value = 0;        ///< the threshold of kAbove / kBelow
 };
 
+/// A call made at a time into a state.
 struct AnimationEvent {
   float time = 0;         ///< seconds into the state
   std::string operation;  ///< the operation's name in its component type
   std::string component;  ///< the component type's name; empty: the first that has it
 };
 
+/// A state as level data gives it; the keys above, by the same names.
 struct AnimatorState {
   std::string name;
   PoseKind pose = PoseKind::None;
   bool loop = true;
-  float length = 1.f;
+  float length = 1.f;  ///< seconds
   float speed = 1.f;
-  std::vector<AnimationCondition> when;
-  std::vector<AnimationEvent> events;
-  std::string blendX = "X", blendZ = "Z";
+  std::vector<AnimationCondition> when;    ///< all must hold
+  std::vector<AnimationEvent> events;      ///< by time
+  std::string blendX = "X", blendZ = "Z";  ///< the float parameters of a Run pose
 };
 
 namespace detail {
+/// How level data writes a state (see the top of this file).
 CodecPtr AnimatorStateCodec();
 template <>
 struct FieldTraits<AnimatorState> {

@@ -8,9 +8,13 @@ namespace {
 
 constexpr float kTau = 6.28318530717958647692f;
 
-Vec3 LerpVec(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+Vec3 LerpVec(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
 
-float EaseOut(float t) { return 1.f - (1.f - t) * (1.f - t); }
+float EaseOut(float t) {
+  return 1.f - (1.f - t) * (1.f - t);
+}
 
 Pose Idle(float u) {
   Pose p;
@@ -75,13 +79,14 @@ Pose Die(float u) {
   Pose p;
   float f = EaseOut(u);
   p.rootRotation = {-90.f * f, 0, 0};
-  // Lifted by a limb's thickness so that the body lies on the floor, not in it.
-  p.rootOffset = {0, 0.1f * f, 0};
+  // Lifted by about a body's thickness so that it lies on the floor, not in it.
+  p.rootOffset = {0, 0.15f * f, 0};
   p[Bone::UpperArmL] = {0, 0, -70.f * f};
   p[Bone::UpperArmR] = {0, 0, 70.f * f};
   p[Bone::UpperLegL] = {0, 0, -12.f * f};
   p[Bone::UpperLegR] = {0, 0, 12.f * f};
-  p[Bone::Head] = {-20.f * f, 0, 0};
+  // Chin up: the head rests on its back rather than sinking into the floor.
+  p[Bone::Head] = {20.f * f, 0, 0};
   return p;
 }
 

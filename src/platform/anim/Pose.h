@@ -15,6 +15,7 @@
 
 namespace engine {
 
+/// The bones of both figures, parents before children.
 enum class Bone {
   Hips,
   Spine,
@@ -28,6 +29,7 @@ enum class Bone {
   UpperLegR,
   LowerLegR,
 };
+/// Number of bones.
 inline constexpr size_t kBoneCount = 11;
 
 /// The named poses level data can give a state.
@@ -43,20 +45,22 @@ enum class PoseKind {
 };
 template <>
 struct EnumNames<PoseKind> {
-  static constexpr std::array names{"None", "Idle", "Walk", "Fall", "Landed", "Die", "Run",
-                                    "Squash"};
+  static constexpr std::array names{"None",   "Idle", "Walk", "Fall",
+                                    "Landed", "Die",  "Run",  "Squash"};
 };
 
+/// A figure's pose.
 struct Pose {
   /// Per bone, Euler degrees relative to the parent bone (index by `Bone`).
   std::array<Vec3, kBoneCount> bones{};
-  /// Figure-space offset of the whole figure (bobbing, crouching).
+  /// Figure-space offset of the whole figure (bobbing, crouching), after its turn and scale.
   Vec3 rootOffset{};
   /// Euler degrees turning the whole figure about its feet (falling over).
   Vec3 rootRotation{};
   /// Scale of the whole figure about its feet (squash and stretch).
   Vec3 rootScale{1, 1, 1};
 
+  /// The rotation of bone `b`.
   Vec3& operator[](Bone b) { return bones[static_cast<size_t>(b)]; }
   const Vec3& operator[](Bone b) const { return bones[static_cast<size_t>(b)]; }
   /// Linear blend from `a` (t = 0) to `b` (t = 1), value by value.

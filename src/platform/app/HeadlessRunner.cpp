@@ -10,6 +10,8 @@
 #include "platform/core/Engine.h"
 #include "platform/data/Json.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/window/OffscreenContext.h"
 
 namespace engine {
 
@@ -64,6 +66,41 @@ std::string ParseInputScript(const std::string& path, std::vector<PointerAction>
   // Lines may come in any order; equal times keep their file order.
   std::stable_sort(out.begin(), out.end(),
                    [](const PointerAction& a, const PointerAction& b) { return a.t < b.t; });
+  return {};
+}
+
+HeadlessRunner::HeadlessRunner(Engine& engine, const RunOptions& options)
+    : engine_(engine), options_(options) {}
+
+HeadlessRunner::~HeadlessRunner() {
+  // The renderer's GL objects go while their context is still there.
+  renderer_.reset();
+  gl_.reset();
+}
+
+std::string HeadlessRunner::PrepareScreenshot() {
+  const double end = static_cast<double>(FrameCount()) * options_.dt;
+  // Without --at the picture is the last frame's.
+  const double at = options_.screenshotAt.value_or(end);
+  if (at > end + kTimeEpsilon) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "--at %g is after the end of the run (%g s); run longer", at,
+                  end);
+    return buf;
+  }
+  std::string error;
+  gl_ = OffscreenContext::Create(error);
+  if (gl_) renderer_ = SceneRenderer::Create(error);
+  if (!renderer_) return "cannot render the screenshot: " + error;
+  engine_.SetRenderHook([this, at](Scene& scene) {
+    // The first frame whose game time has reached --at, as with input actions.
+    if (captured_ || engine_.Time() + kTimeEpsilon < at) return;
+    captured_ = true;
+    std::string err;
+    Image img = renderer_->RenderToImage(scene, options_.screenWidth, options_.screenHeight, &err);
+    captureError_ = img.Empty() ? "cannot render the screenshot: " + err
+                                : img.WritePng(options_.screenshotPath);
+  });
   return {};
 }
 
@@ -152,6 +189,14 @@ int HeadlessRunner::Run() {
     return 1;
   }
 
+  if (!options_.screenshotPath.empty()) {
+    error = PrepareScreenshot();
+    if (!error.empty()) {
+      trace.Attach(nullptr);
+      std::fprintf(stderr, "ricochet: %s\n", error.c_str());
+      return 1;
+    }
+  }
   engine_.AddEndOfFrameHook([this](Scene&) { RecordWatches(); });
   Input& input = engine_.GetInput();
   size_t next = 0;
@@ -170,6 +215,14 @@ int HeadlessRunner::Run() {
   }
   out->flush();
   trace.Attach(nullptr);
+  if (!options_.screenshotPath.empty()) {
+    engine_.SetRenderHook(nullptr);
+    if (!captured_) captureError_ = "the run ended before the screenshot time";
+    if (!captureError_.empty()) {
+      std::fprintf(stderr, "ricochet: %s\n", captureError_.c_str());
+      return 1;
+    }
+  }
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // `ricochet --headless`: runs a scene with a fixed frame time, a seed, a store and a scripted
 // pointer, for a number of frames or seconds, and writes the trace (see docs/headless.md).
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 namespace engine {
 
 class Engine;
+class OffscreenContext;
+class SceneRenderer;
 
 /// One line of an input script.
 struct PointerAction {
@@ -24,7 +27,8 @@ std::string ParseInputScript(const std::string& path, std::vector<PointerAction>
 
 class HeadlessRunner {
  public:
-  HeadlessRunner(Engine& engine, const RunOptions& options) : engine_(engine), options_(options) {}
+  HeadlessRunner(Engine& engine, const RunOptions& options);
+  ~HeadlessRunner();
   /// Loads the scene and runs it. Returns the exit code: 0, or 1 after one error line on stderr.
   int Run();
   /// Frames the options ask for at their frame time.
@@ -32,8 +36,15 @@ class HeadlessRunner {
 
  private:
   void RecordWatches();
+  // --screenshot: checks the time, makes the offscreen context and renderer, and attaches the
+  // capture to the engine's render hook. Returns an error line, or "".
+  std::string PrepareScreenshot();
   Engine& engine_;
   const RunOptions& options_;
+  std::unique_ptr<OffscreenContext> gl_;
+  std::unique_ptr<SceneRenderer> renderer_;
+  bool captured_ = false;
+  std::string captureError_;
 };
 
 }  // namespace engine

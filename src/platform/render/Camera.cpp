@@ -11,7 +11,9 @@ namespace engine {
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 
-float TanHalfFov(float fov) { return std::tan(Clamp(fov, 1.f, 179.f) * kDegToRad * 0.5f); }
+float TanHalfFov(float fov) {
+  return std::tan(Clamp(fov, 1.f, 179.f) * kDegToRad * 0.5f);
+}
 }  // namespace
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world, int width, int height) const {

@@ -17,8 +17,9 @@ class Camera : public Component {
  public:
   /// Vertical field of view in degrees (1..179).
   float fieldOfView = 60.f;
-  /// Distances of the near and far clipping planes, world units along the view.
+  /// Distance of the near clipping plane, world units along the view.
   float nearClip = 0.3f;
+  /// Distance of the far clipping plane; nothing beyond it is drawn.
   float farClip = 1000.f;
   /// What the screen shows where nothing is drawn.
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
@@ -32,11 +33,13 @@ class Camera : public Component {
   /// The world point at screen pixel (x, y) and depth z in front of the camera: the inverse of
   /// WorldToScreenPoint.
   Vec3 ScreenToWorldPoint(Vec3 screen, int width, int height) const;
+  /// The same on the engine's current screen size.
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
 
   /// The scene's main camera, or nullptr when it has no active camera.
   static Camera* Main(const Scene& scene);
 
+  /// Level data: "fieldOfView", "nearClip", "farClip", "backgroundColor".
   static void Declare(TypeBuilder<Camera>& t) {
     t.Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClip", &Camera::nearClip)

@@ -23,32 +23,33 @@ struct FigureDef {
 FigureDef MakeFigure(FigureKind kind) {
   const bool sturdy = kind == FigureKind::Character;
   const float limb = sturdy ? 0.11f : 0.065f;
-  const float torso = sturdy ? 0.2f : 0.09f;
+  const float torso = sturdy ? 0.17f : 0.09f;
   const float head = sturdy ? 0.26f : 0.22f;
   const float hip = sturdy ? 0.14f : 0.11f;
   const size_t legSlot = sturdy ? 2 : 0;
   using M = PrimitiveMesh;
   FigureDef f;
   auto at = [&](Bone b) -> BoneDef& { return f.bones[static_cast<size_t>(b)]; };
-  at(Bone::Hips) = {Bone::Hips, {0, 1.0f, 0}, {0, 1, 0}, 0, 0, M::Sphere, 0};
+  // The hips sit a foot's thickness above 1 unit so that the feet rest on y = 0.
+  at(Bone::Hips) = {Bone::Hips, {0, 1.0f + limb, 0}, {0, 1, 0}, 0, 0, M::Sphere, 0};
   at(Bone::Spine) = {Bone::Hips, {0, 0, 0}, {0, 1, 0}, 0.62f, torso, M::Capsule, 0};
   at(Bone::Head) = {Bone::Spine, {0, 0.62f, 0}, {0, 1, 0}, 0.27f, head, M::Sphere, 1};
-  at(Bone::UpperArmL) = {Bone::Spine, {-(torso + 0.04f), 0.56f, 0}, {0, -1, 0}, 0.36f, limb,
-                         M::Capsule, 0};
-  at(Bone::LowerArmL) = {Bone::UpperArmL, {0, -0.36f, 0}, {0, -1, 0}, 0.34f, limb * 0.9f,
-                         M::Capsule, 0};
-  at(Bone::UpperArmR) = {Bone::Spine, {torso + 0.04f, 0.56f, 0}, {0, -1, 0}, 0.36f, limb,
-                         M::Capsule, 0};
-  at(Bone::LowerArmR) = {Bone::UpperArmR, {0, -0.36f, 0}, {0, -1, 0}, 0.34f, limb * 0.9f,
-                         M::Capsule, 0};
-  at(Bone::UpperLegL) = {Bone::Hips, {-hip, 0, 0}, {0, -1, 0}, 0.5f, limb * 1.1f, M::Capsule,
-                         legSlot};
-  at(Bone::LowerLegL) = {Bone::UpperLegL, {0, -0.5f, 0}, {0, -1, 0}, 0.5f, limb, M::Capsule,
-                         legSlot};
-  at(Bone::UpperLegR) = {Bone::Hips, {hip, 0, 0}, {0, -1, 0}, 0.5f, limb * 1.1f, M::Capsule,
-                         legSlot};
-  at(Bone::LowerLegR) = {Bone::UpperLegR, {0, -0.5f, 0}, {0, -1, 0}, 0.5f, limb, M::Capsule,
-                         legSlot};
+  at(Bone::UpperArmL) = {
+      Bone::Spine, {-(torso + 0.04f), 0.56f, 0}, {0, -1, 0}, 0.36f, limb, M::Capsule, 0};
+  at(Bone::LowerArmL) = {Bone::UpperArmL, {0, -0.36f, 0}, {0, -1, 0}, 0.34f,
+                         limb * 0.9f,     M::Capsule,     0};
+  at(Bone::UpperArmR) = {
+      Bone::Spine, {torso + 0.04f, 0.56f, 0}, {0, -1, 0}, 0.36f, limb, M::Capsule, 0};
+  at(Bone::LowerArmR) = {Bone::UpperArmR, {0, -0.36f, 0}, {0, -1, 0}, 0.34f,
+                         limb * 0.9f,     M::Capsule,     0};
+  at(Bone::UpperLegL) = {Bone::Hips,  {-hip, 0, 0}, {0, -1, 0}, 0.5f,
+                         limb * 1.1f, M::Capsule,   legSlot};
+  at(Bone::LowerLegL) = {Bone::UpperLegL, {0, -0.5f, 0}, {0, -1, 0}, 0.5f, limb,
+                         M::Capsule,      legSlot};
+  at(Bone::UpperLegR) = {Bone::Hips,  {hip, 0, 0}, {0, -1, 0}, 0.5f,
+                         limb * 1.1f, M::Capsule,  legSlot};
+  at(Bone::LowerLegR) = {Bone::UpperLegR, {0, -0.5f, 0}, {0, -1, 0}, 0.5f, limb,
+                         M::Capsule,      legSlot};
   return f;
 }
 
@@ -63,14 +64,14 @@ struct Frame {
   Quat rotation;
 };
 
-// Forward kinematics in figure space, before the root turn; bones are listed parents first.
+// Forward kinematics in figure space, before the root placement; parents are listed first.
 std::array<Frame, kBoneCount> Solve(const FigureDef& f, const Pose& pose) {
   std::array<Frame, kBoneCount> frames{};
   for (size_t i = 0; i < kBoneCount; ++i) {
     const BoneDef& b = f.bones[i];
     Quat local = Quat::Euler(pose.bones[i]);
     if (i == static_cast<size_t>(Bone::Hips)) {
-      frames[i] = {b.offset + pose.rootOffset, local};
+      frames[i] = {b.offset, local};
       continue;
     }
     const Frame& p = frames[static_cast<size_t>(b.parent)];
@@ -79,9 +80,10 @@ std::array<Frame, kBoneCount> Solve(const FigureDef& f, const Pose& pose) {
   return frames;
 }
 
-// The root turn and squash act about the feet (the figure's origin).
+// The root squash and turn act about the feet (the figure's origin); the offset comes last, so
+// that a figure lying down can be lifted straight up.
 Vec3 RootPoint(const Pose& pose, Vec3 p) {
-  return Quat::Euler(pose.rootRotation) * (p * pose.rootScale);
+  return Quat::Euler(pose.rootRotation) * (p * pose.rootScale) + pose.rootOffset;
 }
 
 }  // namespace

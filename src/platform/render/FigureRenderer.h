@@ -16,6 +16,7 @@
 
 namespace engine {
 
+/// The figures a FigureRenderer can draw.
 enum class FigureKind { Stickman, Character };
 template <>
 struct EnumNames<FigureKind> {
@@ -24,15 +25,16 @@ struct EnumNames<FigureKind> {
 
 /// One primitive of a posed figure, placed in the figure's space (before the entity's placement).
 struct FigurePart {
-  PrimitiveMesh mesh = PrimitiveMesh::Capsule;
-  Vec3 position;
+  PrimitiveMesh mesh = PrimitiveMesh::Capsule;  ///< the primitive drawn
+  Vec3 position;                                ///< its centre
   Quat rotation;
-  Vec3 scale{1, 1, 1};
-  size_t slot = 0;  ///< material slot
+  Vec3 scale{1, 1, 1};  ///< of the primitive's unit size
+  size_t slot = 0;      ///< material slot
 };
 
 class FigureRenderer : public Renderer {
  public:
+  /// Which figure to draw.
   FigureKind figure = FigureKind::Stickman;
 
   /// The parts of figure `kind` in pose `pose` (root offset, turn and scale applied). Pure.
@@ -40,6 +42,7 @@ class FigureRenderer : public Renderer {
   /// The figure-space position of a bone's joint in `pose` (where a hat or a held item goes).
   static Vec3 JointPosition(FigureKind kind, const Pose& pose, Bone bone);
 
+  /// Level data: the Renderer fields and "figure".
   static void Declare(TypeBuilder<FigureRenderer>& t) {
     t.Inherit<Renderer>().Field("figure", &FigureRenderer::figure);
   }

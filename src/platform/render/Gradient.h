@@ -14,11 +14,13 @@ namespace engine {
 
 class Gradient {
  public:
+  /// A colour at a time along the gradient.
   struct Key {
     float time = 0;  ///< 0..1
-    Color color;
+    Color color;     ///< the colour there
   };
 
+  /// No keys: white everywhere.
   Gradient() = default;
   /// Keys in any order; they are sorted by time.
   explicit Gradient(std::vector<Key> keys);
@@ -30,7 +32,9 @@ class Gradient {
   /// The colour at `t` (clamped to 0..1): the first key's colour before it, the last key's after
   /// it, white for an empty gradient.
   Color Evaluate(float t) const;
+  /// The keys, by time.
   const std::vector<Key>& Keys() const { return keys_; }
+  /// Same keys, same times.
   friend bool operator==(const Gradient& a, const Gradient& b);
 
  private:
@@ -38,6 +42,7 @@ class Gradient {
 };
 
 namespace detail {
+/// How level data writes a gradient (see the top of this file).
 CodecPtr GradientCodec();
 template <>
 struct FieldTraits<Gradient> {

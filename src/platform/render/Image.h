@@ -13,13 +13,17 @@ namespace engine {
 
 class Image {
  public:
+  /// No pixels.
   Image() = default;
+  /// `width` x `height` transparent black pixels.
   Image(int width, int height) : width_(width), height_(height) {
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
   }
 
+  /// Size in pixels.
   int Width() const { return width_; }
   int Height() const { return height_; }
+  /// True without pixels.
   bool Empty() const { return width_ == 0 || height_ == 0; }
   /// width * height * 4 bytes, top row first.
   std::vector<uint8_t>& Bytes() { return pixels_; }

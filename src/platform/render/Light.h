@@ -10,12 +10,14 @@ namespace engine {
 
 class Light : public Component {
  public:
+  /// The light's colour (alpha unused).
   Color color{1, 1, 1, 1};
   /// Multiplies `color`; 0 leaves only the ambient light.
   float intensity = 1.f;
   /// Light that reaches every surface from every side.
   Color ambientColor{0.42f, 0.44f, 0.5f, 1};
 
+  /// Level data: "color", "intensity", "ambientColor".
   static void Declare(TypeBuilder<Light>& t) {
     t.Field("color", &Light::color)
         .Field("intensity", &Light::intensity)

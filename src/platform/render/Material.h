@@ -22,7 +22,9 @@ using MaterialPtr = std::shared_ptr<Material>;
 
 class Material {
  public:
+  /// White, lit.
   Material() = default;
+  /// Lit, of colour `c`.
   explicit Material(Color c, std::string n = {}) : name(std::move(n)), color(c) {}
 
   /// A label for the trace and for level designers; not used for drawing.
@@ -43,6 +45,7 @@ class Material {
 };
 
 namespace detail {
+/// How level data writes a material (see the top of this file).
 CodecPtr MaterialCodec();
 template <>
 struct FieldTraits<MaterialPtr> {

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+/// The meshes a MeshRenderer can draw (sizes above).
 enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane, Quad };
 template <>
 struct EnumNames<PrimitiveMesh> {
@@ -20,8 +21,10 @@ struct EnumNames<PrimitiveMesh> {
 
 class MeshRenderer : public Renderer {
  public:
+  /// Which mesh to draw.
   PrimitiveMesh mesh = PrimitiveMesh::Box;
 
+  /// Level data: the Renderer fields and "mesh".
   static void Declare(TypeBuilder<MeshRenderer>& t) {
     t.Inherit<Renderer>().Field("mesh", &MeshRenderer::mesh);
   }

@@ -59,8 +59,8 @@ void ParticleEffect::Emit(int count) {
     p.velocity = dir * Draw(random_, speed);
     Color c = startColor;
     if (!palette.empty()) {
-      Color pick = palette[static_cast<size_t>(
-          random_.Range(0, static_cast<int>(palette.size()) - 1))];
+      Color pick =
+          palette[static_cast<size_t>(random_.Range(0, static_cast<int>(palette.size()) - 1))];
       c = {c.r * pick.r, c.g * pick.g, c.b * pick.b, c.a * pick.a};
     }
     p.color = c;

@@ -19,6 +19,7 @@
 
 namespace engine {
 
+/// The directions particles fly out in.
 enum class ParticleShape {
   Sphere,      ///< every direction
   Hemisphere,  ///< the half towards the entity's +y
@@ -31,15 +32,17 @@ struct EnumNames<ParticleShape> {
 
 class ParticleEffect : public Component {
  public:
+  /// One live particle.
   struct Particle {
-    Vec3 position;  ///< world
-    Vec3 velocity;  ///< world units per second
-    Color color;    ///< at birth
-    float size = 0.1f;
-    float age = 0, lifetime = 1;  ///< seconds
+    Vec3 position;                 ///< world
+    Vec3 velocity;                 ///< world units per second
+    Color color;                   ///< at birth
+    float size = 0.1f;             ///< at birth, world units across
+    float age = 0, lifetime = 1;   ///< seconds
     float rotation = 0, spin = 0;  ///< degrees, degrees per second
   };
 
+  /// Every particle's colour at birth (times a palette pick).
   Color startColor{1, 1, 1, 1};
   /// Colours picked at random per particle (times startColor); empty: startColor alone.
   std::vector<Color> palette;
@@ -57,8 +60,11 @@ class ParticleEffect : public Component {
   float rate = 0.f;
   /// Seconds of emission after play (the burst comes at its start).
   float duration = 1.f;
+  /// Plays again (with a new burst) at the end of each duration.
   bool loop = false;
+  /// Plays when the component starts (the frame after it is spawned).
   bool playOnStart = true;
+  /// Where particles fly.
   ParticleShape shape = ParticleShape::Sphere;
   /// Cone half-angle in degrees.
   float angle = 25.f;
@@ -66,7 +72,9 @@ class ParticleEffect : public Component {
   float radius = 0.f;
   /// Random spin up to this many degrees per second either way (confetti).
   float spin = 0.f;
+  /// Alpha falls to 0 over each particle's life.
   bool fadeOut = true;
+  /// Size falls to 0 over each particle's life.
   bool shrink = false;
   /// Soft round dots; false: flat squares (confetti).
   bool round = true;
@@ -88,10 +96,14 @@ class ParticleEffect : public Component {
   /// The size of a live particle now (shrinking applied).
   float SizeOf(const Particle& p) const;
 
+  /// Plays when `playOnStart`.
   void OnStart() override;
+  /// Ages, moves and emits particles by the frame time.
   void OnUpdate() override;
+  /// A switched-off effect stops emitting; its particles stay until it is on again.
   void OnDeactivated() override { playing_ = false; }
 
+  /// Level data: the fields above by their names; operations Play, Stop, Clear.
   static void Declare(TypeBuilder<ParticleEffect>& t) {
     t.Field("startColor", &ParticleEffect::startColor)
         .Field("palette", &ParticleEffect::palette)
@@ -127,8 +139,8 @@ class ParticleEffect : public Component {
   Random random_;
   bool seeded_ = false;
   bool playing_ = false;
-  float playTime_ = 0;   // seconds since Play
-  float owed_ = 0;       // fractional particles of the rate not yet emitted
+  float playTime_ = 0;  // seconds since Play
+  float owed_ = 0;      // fractional particles of the rate not yet emitted
 };
 
 }  // namespace engine

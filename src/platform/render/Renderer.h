@@ -45,6 +45,7 @@ class Renderer : public Component {
   void Disable() { enabled = false; }
   void Toggle() { enabled = !enabled; }
 
+  /// Level data: "enabled", "materials" (a list of materials, see Material.h).
   static void Declare(TypeBuilder<Renderer>& t) {
     t.Field("enabled", &Renderer::enabled)
         .Field("materials", &Renderer::materials_)

@@ -13,6 +13,7 @@ namespace engine {
 
 class Trail : public Component {
  public:
+  /// One recorded point.
   struct Point {
     Vec3 position;  ///< world
     double time;    ///< game time at which it was recorded
@@ -37,9 +38,12 @@ class Trail : public Component {
   /// Recorded points, oldest first (the entity's own position is not among them).
   const std::deque<Point>& Points() const { return points_; }
 
+  /// A trail switched on again starts afresh.
   void OnActivated() override { points_.clear(); }
+  /// Drops points older than `time` and records the entity's position.
   void OnUpdate() override;
 
+  /// Level data: the fields above by their names; operation Clear.
   static void Declare(TypeBuilder<Trail>& t) {
     t.Field("time", &Trail::time)
         .Field("startWidth", &Trail::startWidth)

@@ -14,15 +14,19 @@ namespace engine {
 
 class WorldText : public Component {
  public:
+  /// UTF-8; "\n" starts a new line.
   std::string text;
+  /// Tints the glyphs; alpha fades them.
   Color color{1, 1, 1, 1};
   /// Ten times the line height in world units (10: one unit).
   float fontSize = 10.f;
+  /// Left: the text starts at the entity; Right: it ends there; Center: centred on it.
   TextAlignment alignment = TextAlignment::Center;
 
   /// Line height in world units before the entity's scale.
   float LineHeight() const { return fontSize * 0.1f; }
 
+  /// Level data: "text", "color", "fontSize", "alignment".
   static void Declare(TypeBuilder<WorldText>& t) {
     t.Field("text", &WorldText::text)
         .Field("color", &WorldText::color)

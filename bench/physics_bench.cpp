@@ -1,0 +1,386 @@
+// One fixed physics step of a busy arena: a floor, four walls, 1,000 balls that fly flat (gravity
+// off, y frozen, velocity rewritten every step, reflected about the normals of the contacts that
+// began) and 200 kinematic boxes that sway from side to side.
+//
+// The same scene is run through the engine (components, contact callbacks, placement sync) and
+// written directly against Bullet; the program reports both step times and their ratio, and
+// fails when the engine's step is over 2 ms or over 1.2 times the raw step.
+
+#include <benchmark/benchmark.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace {
+
+using engine::Vec3;
+
+// --- the scene, shared by both versions -----------------------------------------------------
+
+constexpr int kBalls = 1000;
+constexpr int kBoxes = 200;
+constexpr float kHalfArena = 30;  // the floor is 60 × 60
+constexpr float kBallRadius = 0.25f;
+constexpr float kBallY = kBallRadius - 0.005f;  // resting on the floor, as landed balls do
+constexpr float kBallSpeed = 10;
+constexpr float kDt = engine::Engine::kFixedDeltaTime;
+constexpr int kWarmUpSteps = 50;
+
+struct Layout {
+  std::vector<Vec3> ballPositions, ballDirections, boxPositions;
+};
+
+// A fixed pseudo-random layout: boxes on a coarse grid, balls on a fine one between them.
+Layout MakeLayout() {
+  Layout l;
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int i = 0; i < kBoxes; ++i)
+    l.boxPositions.push_back({-26.f + 4 * static_cast<float>(i % 14), 0.5f,
+                              -26.f + 4 * static_cast<float>(i / 14)});
+  for (int i = 0; l.ballPositions.size() < static_cast<size_t>(kBalls); ++i) {
+    Vec3 p{-28.f + 1.3f * static_cast<float>(i % 44), kBallY, -28.f + 1.3f * static_cast<float>(i / 44)};
+    bool clear = std::none_of(l.boxPositions.begin(), l.boxPositions.end(), [&](Vec3 b) {
+      return std::fabs(b.x - p.x) < 1.f && std::fabs(b.z - p.z) < 1.f;
+    });
+    if (!clear) continue;
+    float a = next() * 6.2831853f;
+    l.ballPositions.push_back(p);
+    l.ballDirections.push_back({std::cos(a), 0, std::sin(a)});
+  }
+  return l;
+}
+
+// Boxes sway 0.5 units either side of their grid place.
+float BoxOffset(int box, int step) {
+  return 0.5f * std::sin(static_cast<float>(step) * kDt * 2.f + static_cast<float>(box));
+}
+
+// Turns a direction about the mean of the gathered normals, flattened onto the floor.
+Vec3 Reflect(Vec3 direction, Vec3 sum) {
+  Vec3 n = Vec3{sum.x, 0, sum.z}.Normalized();
+  Vec3 r = Vec3::Reflect(direction, n);
+  return Vec3{r.x, 0, r.z}.Normalized();
+}
+
+// --- the engine version ---------------------------------------------------------------------
+
+class BenchBall : public engine::Component {
+ public:
+  Vec3 direction;
+  engine::Rigidbody* rb = nullptr;
+  void OnFixedUpdate() override {
+    if (count) {
+      direction = Reflect(direction, sum);
+      sum = {};
+      count = 0;
+    }
+    rb->SetVelocity(direction * kBallSpeed);
+  }
+  void OnContactBegin(const engine::Collision& c) override {
+    if (c.other && c.other->Tag() == "Cells") return;  // the floor never turns a ball
+    for (const engine::ContactPoint& p : c.contacts) {
+      sum += p.normal;
+      ++count;
+    }
+  }
+
+ private:
+  Vec3 sum;
+  int count = 0;
+};
+
+class BenchMover : public engine::Component {
+ public:
+  Vec3 home;
+  int index = 0;
+  int step = 0;
+  void OnFixedUpdate() override {
+    ++step;
+    GetEntity().SetPosition(home + Vec3{BoxOffset(index, step), 0, 0});
+  }
+};
+
+class EngineArena {
+ public:
+  EngineArena() {
+    std::string path = "/tmp/ricochet_physics_bench_scene.json";
+    std::ofstream(path) << "{\"entities\": []}";
+    engine_ = std::make_unique<engine::Engine>(
+        engine::EngineOptions{.levelsDir = RICOCHET_LEVELS_DIR, .storePath = ":memory:",
+                              .echoLog = false});
+    if (!engine_->LoadScenePath(path).empty()) std::abort();
+    engine::Scene& s = *engine_->ActiveScene();
+    Layout l = MakeLayout();
+    Static(s, "Floor", "Cells", {0, -0.5f, 0}, {2 * kHalfArena, 1, 2 * kHalfArena});
+    Static(s, "WallE", "Ricocheted", {kHalfArena + 0.5f, 1, 0}, {1, 2, 2 * kHalfArena});
+    Static(s, "WallW", "Ricocheted", {-kHalfArena - 0.5f, 1, 0}, {1, 2, 2 * kHalfArena});
+    Static(s, "WallN", "Ricocheted", {0, 1, kHalfArena + 0.5f}, {2 * kHalfArena, 2, 1});
+    Static(s, "WallS", "Ricocheted", {0, 1, -kHalfArena - 0.5f}, {2 * kHalfArena, 2, 1});
+    for (int i = 0; i < kBoxes; ++i) {
+      engine::Entity* e = s.CreateEntity("Enemy");
+      e->SetTag("Enemy");
+      e->SetPosition(l.boxPositions[static_cast<size_t>(i)]);
+      e->AddComponent<engine::Rigidbody>()->SetKinematic(true);
+      e->AddComponent<engine::BoxCollider>();
+      auto* m = e->AddComponent<BenchMover>();
+      m->home = l.boxPositions[static_cast<size_t>(i)];
+      m->index = i;
+    }
+    for (size_t i = 0; i < l.ballPositions.size(); ++i) {
+      engine::Entity* e = s.CreateEntity("Ball");
+      e->SetTag("Ball");
+      e->SetPosition(l.ballPositions[i]);
+      auto* rb = e->AddComponent<engine::Rigidbody>();
+      rb->SetUseGravity(false);
+      rb->SetConstraints(engine::kFreezePositionY);
+      rb->SetContinuousCollision(true);
+      auto* sphere = e->AddComponent<engine::SphereCollider>();
+      sphere->SetRadius(kBallRadius);
+      sphere->SetFriction(0);
+      auto* ball = e->AddComponent<BenchBall>();
+      ball->direction = l.ballDirections[i];
+      ball->rb = rb;
+    }
+    for (int i = 0; i < kWarmUpSteps; ++i) Step();
+  }
+  void Step() { engine_->Frame(kDt); }
+  size_t Touching() const { return engine_->ActiveScene()->Physics().TouchingPairCount(); }
+
+ private:
+  static void Static(engine::Scene& s, const char* name, const char* tag, Vec3 at, Vec3 size) {
+    engine::Entity* e = s.CreateEntity(name);
+    e->SetTag(tag);
+    e->SetPosition(at);
+    e->AddComponent<engine::BoxCollider>()->SetSize(size);
+  }
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+// --- the raw Bullet version -----------------------------------------------------------------
+
+btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+class RawArena {
+ public:
+  RawArena() {
+    // Bullet set up as the engine sets it up: the exact sphere-box test, predictive bounding
+    // boxes in the broadphase.
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    sphereBox_ = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+    boxSphere_ = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+    boxSphere_->m_swapped = true;
+    dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                             sphereBox_.get());
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                             boxSphere_.get());
+    auto dbvt = std::make_unique<btDbvtBroadphase>();
+    dbvt->m_prediction = 0.5f;
+    broadphase_ = std::move(dbvt);
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get());
+    world_->setGravity({0, -9.81f, 0});
+    Layout l = MakeLayout();
+    floor_ = Static({0, -0.5f, 0}, {2 * kHalfArena, 1, 2 * kHalfArena});
+    Static({kHalfArena + 0.5f, 1, 0}, {1, 2, 2 * kHalfArena});
+    Static({-kHalfArena - 0.5f, 1, 0}, {1, 2, 2 * kHalfArena});
+    Static({0, 1, kHalfArena + 0.5f}, {2 * kHalfArena, 2, 1});
+    Static({0, 1, -kHalfArena - 0.5f}, {2 * kHalfArena, 2, 1});
+    boxShape_ = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+    for (int i = 0; i < kBoxes; ++i) {
+      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, boxShape_.get());
+      auto body = std::make_unique<btRigidBody>(info);
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body->setActivationState(DISABLE_DEACTIVATION);
+      body->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                          Bt(l.boxPositions[static_cast<size_t>(i)])));
+      body->setInterpolationWorldTransform(body->getWorldTransform());
+      body->setUserIndex(-1);
+      world_->addRigidBody(body.get());
+      boxes_.push_back(std::move(body));
+    }
+    boxHomes_ = l.boxPositions;
+    ballShape_ = std::make_unique<btSphereShape>(kBallRadius);
+    btVector3 inertia;
+    ballShape_->calculateLocalInertia(1, inertia);
+    for (size_t i = 0; i < l.ballPositions.size(); ++i) {
+      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, ballShape_.get(), inertia);
+      info.m_friction = 0;
+      auto body = std::make_unique<btRigidBody>(info);
+      body->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(l.ballPositions[i])));
+      body->setInterpolationWorldTransform(body->getWorldTransform());
+      body->setActivationState(DISABLE_DEACTIVATION);
+      body->setLinearFactor({1, 0, 1});
+      body->setCcdMotionThreshold(kBallRadius);
+      body->setCcdSweptSphereRadius(kBallRadius * 0.9f);
+      body->setUserIndex(static_cast<int>(i));
+      world_->addRigidBody(body.get());
+      body->setGravity({0, 0, 0});
+      balls_.push_back({std::move(body), l.ballDirections[i], {}, 0});
+    }
+    for (int i = 0; i < kWarmUpSteps; ++i) Step();
+  }
+  ~RawArena() {
+    for (auto& b : balls_) world_->removeRigidBody(b.body.get());
+    for (auto& b : boxes_) world_->removeRigidBody(b.get());
+    for (auto& s : statics_) world_->removeCollisionObject(s.get());
+  }
+
+  void Step() {
+    for (Ball& b : balls_) {
+      if (b.count) {
+        b.direction = Reflect(b.direction, b.sum);
+        b.sum = {};
+        b.count = 0;
+      }
+      b.body->setLinearVelocity(Bt(b.direction * kBallSpeed));
+    }
+    ++step_;
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+      Vec3 p = boxHomes_[i] + Vec3{BoxOffset(static_cast<int>(i), step_), 0, 0};
+      boxes_[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(p)));
+    }
+    world_->stepSimulation(kDt, 0, kDt);
+    // Pairs that touch now and did not before turn the balls in them.
+    touching_.clear();
+    const int n = dispatcher_->getNumManifolds();
+    for (int m = 0; m < n; ++m) {
+      btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
+      const btCollisionObject* a = manifold->getBody0();
+      const btCollisionObject* b = manifold->getBody1();
+      bool touches = false;
+      for (int p = 0; p < manifold->getNumContacts(); ++p)
+        touches = touches || manifold->getContactPoint(p).getDistance() <= 0;
+      if (!touches) continue;
+      uint64_t key = Key(a, b);
+      touching_.insert(key);
+      if (previous_.count(key)) continue;
+      for (int p = 0; p < manifold->getNumContacts(); ++p) {
+        const btManifoldPoint& pt = manifold->getContactPoint(p);
+        if (pt.getDistance() > 0) continue;
+        Vec3 normal = FromBt(pt.m_normalWorldOnB);  // from b towards a
+        Gather(a, b, normal);
+        Gather(b, a, -normal);
+      }
+    }
+    previous_.swap(touching_);
+  }
+  size_t Touching() const { return previous_.size(); }
+
+ private:
+  struct Ball {
+    std::unique_ptr<btRigidBody> body;
+    Vec3 direction;
+    Vec3 sum;
+    int count;
+  };
+  void Gather(const btCollisionObject* self, const btCollisionObject* other, Vec3 normal) {
+    int i = self->getUserIndex();
+    if (i < 0 || other == floor_) return;
+    balls_[static_cast<size_t>(i)].sum += normal;
+    ++balls_[static_cast<size_t>(i)].count;
+  }
+  static uint64_t Key(const btCollisionObject* a, const btCollisionObject* b) {
+    auto ia = static_cast<uint64_t>(a->getWorldArrayIndex());
+    auto ib = static_cast<uint64_t>(b->getWorldArrayIndex());
+    return ia < ib ? (ia << 32 | ib) : (ib << 32 | ia);
+  }
+  btCollisionObject* Static(Vec3 at, Vec3 size) {
+    auto shape = std::make_unique<btBoxShape>(Bt(size * 0.5f));
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(shape.get());
+    obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(at)));
+    obj->setUserIndex(-1);
+    world_->addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
+                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    shapes_.push_back(std::move(shape));
+    statics_.push_back(std::move(obj));
+    return statics_.back().get();
+  }
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btSphereBoxCollisionAlgorithm::CreateFunc> sphereBox_, boxSphere_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+  std::vector<std::unique_ptr<btCollisionObject>> statics_;
+  std::unique_ptr<btBoxShape> boxShape_;
+  std::unique_ptr<btSphereShape> ballShape_;
+  std::vector<std::unique_ptr<btRigidBody>> boxes_;
+  std::vector<Vec3> boxHomes_;
+  std::vector<Ball> balls_;
+  const btCollisionObject* floor_ = nullptr;
+  std::unordered_set<uint64_t> touching_, previous_;
+  int step_ = 0;
+};
+
+// --- benchmarks -----------------------------------------------------------------------------
+
+void BM_EngineStep(benchmark::State& state) {
+  EngineArena arena;
+  for (auto _ : state) arena.Step();
+  state.counters["touching_pairs"] = static_cast<double>(arena.Touching());
+}
+BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_RawBulletStep(benchmark::State& state) {
+  RawArena arena;
+  for (auto _ : state) arena.Step();
+  state.counters["touching_pairs"] = static_cast<double>(arena.Touching());
+}
+BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// Keeps the medians of the two benchmarks for the verdict.
+class VerdictReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.aggregate_name == "median") {
+        double ms = r.GetAdjustedCPUTime();  // in the benchmark's unit, milliseconds
+        if (r.benchmark_name().find("BM_EngineStep") == 0) engineMs = ms;
+        if (r.benchmark_name().find("BM_RawBulletStep") == 0) rawMs = ms;
+      }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double engineMs = 0, rawMs = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  VerdictReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  if (reporter.engineMs <= 0 || reporter.rawMs <= 0) return 0;  // a filtered run: no verdict
+  const double ratio = reporter.engineMs / reporter.rawMs;
+  const bool fast = reporter.engineMs <= 2.0, close = ratio <= 1.2;
+  std::printf("engine step %.3f ms (limit 2 ms), raw Bullet step %.3f ms, ratio %.3f (limit 1.2)\n",
+              reporter.engineMs, reporter.rawMs, ratio);
+  std::printf("%s\n", fast && close ? "PASS" : "FAIL");
+  return fast && close ? 0 : 1;
+}

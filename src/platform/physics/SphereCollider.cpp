@@ -1,0 +1,32 @@
+#include "platform/physics/SphereCollider.h"
+
+#include <cassert>
+
+namespace engine {
+
+void SphereCollider::SetCenter(Vec3 center) {
+  center_ = center;
+  ShapeChanged();
+}
+
+void SphereCollider::SetRadius(float radius) {
+  assert(radius > 0 && "a sphere's radius must be above 0");
+  radius_ = radius;
+  ShapeChanged();
+}
+
+ColliderShape SphereCollider::Shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Sphere;
+  s.center = center_;
+  s.radius = radius_;
+  return s;
+}
+
+void SphereCollider::Declare(TypeBuilder<SphereCollider>& t) {
+  t.Inherit<Collider>()
+      .Field("center", &SphereCollider::center_)
+      .Field("radius", &SphereCollider::radius_);
+}
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include "platform/physics/internal/ContactTracker.h"
+
+#include <algorithm>
+
+#include "platform/core/Entity.h"
+#include "platform/physics/internal/BulletMath.h"
+
+namespace engine::detail {
+
+EventSide ContactTracker::Side(const ColliderRecord& c) { return {c.ref, c.bodyEntity, c.key}; }
+
+void ContactTracker::Emit(PairEventKind kind, const Touching& t, size_t first, size_t end) {
+  PairEvent& ev = pending_.steps.emplace_back();
+  ev.kind = kind;
+  ev.a = Side(*t.a);
+  ev.b = Side(*t.b);
+  ev.firstPoint = static_cast<uint32_t>(pending_.points.size());
+  ev.numPoints = static_cast<uint32_t>(end - first);
+  for (size_t k = first; k < end; ++k) {
+    const RawPoint& r = raw_[sorted_[k].index];
+    const btManifoldPoint& pt = *r.point;
+    // Bullet's normal points from body 1 towards body 0; stored pointing towards side a.
+    Vec3 normal = FromBt(pt.m_normalWorldOnB);
+    Vec3 where = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+    pending_.points.push_back({where, r.flip ? -normal : normal, pt.getDistance()});
+  }
+}
+
+void ContactTracker::Collect(btDispatcher& dispatcher) {
+  raw_.clear();
+  sorted_.clear();
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    const int n = manifold->getNumContacts();
+    if (!n) continue;
+    auto* o0 = static_cast<const PhysObject*>(manifold->getBody0()->getUserPointer());
+    auto* o1 = static_cast<const PhysObject*>(manifold->getBody1()->getUserPointer());
+    if (!o0 || !o1) continue;
+    for (int i = 0; i < n; ++i) {
+      const btManifoldPoint& pt = manifold->getContactPoint(i);
+      if (pt.getDistance() > kContactSlop) continue;
+      // For compound shapes the point's index names the child, that is the collider.
+      ColliderRecord* c0 = o0->ColliderAt(pt.m_index0);
+      ColliderRecord* c1 = o1->ColliderAt(pt.m_index1);
+      if (!c0 || !c1) continue;
+      bool flip = c1->key < c0->key;
+      sorted_.push_back({flip ? PairKey{c1->key, c0->key} : PairKey{c0->key, c1->key},
+                         static_cast<uint32_t>(raw_.size())});
+      raw_.push_back({flip ? c1 : c0, flip ? c0 : c1, &pt, flip});
+    }
+  }
+  std::sort(sorted_.begin(), sorted_.end(), [](const SortItem& x, const SortItem& y) {
+    return x.key != y.key ? x.key < y.key : x.index < y.index;
+  });
+
+  // Merge the step's pairs with the previous step's, both sorted by key.
+  next_.clear();
+  size_t i = 0, j = 0;
+  while (i < sorted_.size() || j < touching_.size()) {
+    if (i < sorted_.size() && (j == touching_.size() || sorted_[i].key < touching_[j].key)) {
+      // Not touching before: it begins only when it really touches.
+      size_t end = i;
+      bool touches = false;
+      for (; end < sorted_.size() && sorted_[end].key == sorted_[i].key; ++end)
+        touches = touches || raw_[sorted_[end].index].point->getDistance() <= 0;
+      if (touches) {
+        const RawPoint& r = raw_[sorted_[i].index];
+        Touching t{sorted_[i].key, r.a, r.b, r.a->trigger || r.b->trigger};
+        if (t.trigger)
+          Emit(PairEventKind::TriggerEnter, t, i, i);
+        else
+          Emit(PairEventKind::ContactBegin, t, i, end);
+        next_.push_back(t);
+      }
+      i = end;
+    } else if (j < touching_.size() &&
+               (i == sorted_.size() || touching_[j].key < sorted_[i].key)) {
+      const Touching& t = touching_[j++];
+      Emit(t.trigger ? PairEventKind::TriggerExit : PairEventKind::ContactEnd, t, 0, 0);
+    } else {  // touching before and still within reach
+      const Touching& t = touching_[j++];
+      size_t end = i;
+      while (end < sorted_.size() && sorted_[end].key == t.key) ++end;
+      if (!t.trigger) Emit(PairEventKind::ContactPersist, t, i, end);
+      next_.push_back(t);
+      i = end;
+    }
+  }
+  touching_.swap(next_);
+}
+
+void ContactTracker::ColliderRemoved(const ColliderRecord& c, bool keepNames) {
+  auto it = std::remove_if(touching_.begin(), touching_.end(), [&](const Touching& t) {
+    if (t.a != &c && t.b != &c) return false;
+    PairEvent& ev = pending_.removals.emplace_back();
+    ev.kind = t.trigger ? PairEventKind::TriggerExit : PairEventKind::ContactEnd;
+    ev.a = Side(*t.a);
+    ev.b = Side(*t.b);
+    if (keepNames) {
+      ev.names = static_cast<int32_t>(pending_.names.size());
+      pending_.names.push_back(t.a->entity->Name());
+      pending_.names.push_back(t.b->entity->Name());
+    }
+    return true;
+  });
+  touching_.erase(it, touching_.end());
+}
+
+}  // namespace engine::detail

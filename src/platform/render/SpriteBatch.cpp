@@ -1,0 +1,76 @@
+#include "platform/render/SpriteBatch.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+
+namespace engine::detail {
+
+SpriteBatch::~SpriteBatch() {
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+}
+
+void SpriteBatch::Create() {
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  capacity_ = 4096;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(SpriteVertex)), nullptr,
+               GL_STREAM_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+  glBindVertexArray(0);
+}
+
+void SpriteBatch::SetTexture(unsigned texture) {
+  if (texture == texture_) return;
+  Flush();
+  texture_ = texture;
+}
+
+void SpriteBatch::Quad(const Vec3 c[4], float u0, float v0, float u1, float v1, Color color) {
+  auto vert = [&](const Vec3& p, float u, float v) {
+    return SpriteVertex{{p.x, p.y, p.z}, {u, v}, {color.r, color.g, color.b, color.a}};
+  };
+  SpriteVertex a = vert(c[0], u0, v0), b = vert(c[1], u1, v0), d = vert(c[2], u1, v1),
+               e = vert(c[3], u0, v1);
+  vertices_.insert(vertices_.end(), {a, b, d, a, d, e});
+}
+
+void SpriteBatch::Triangle(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c) {
+  vertices_.insert(vertices_.end(), {a, b, c});
+}
+
+int SpriteBatch::Flush() {
+  if (vertices_.empty()) return 0;
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  if (vertices_.size() > capacity_)
+    while (capacity_ < vertices_.size()) capacity_ *= 2;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(SpriteVertex)), nullptr,
+               GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0,
+                  static_cast<GLsizeiptr>(vertices_.size() * sizeof(SpriteVertex)),
+                  vertices_.data());
+  glUseProgram(texture_ ? textured_ : solid_);
+  if (texture_) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+  }
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  glBindVertexArray(0);
+  vertices_.clear();
+  ++drawCalls_;
+  return 1;
+}
+
+}  // namespace engine::detail

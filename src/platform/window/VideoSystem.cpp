@@ -1,0 +1,77 @@
+#include "platform/window/VideoSystem.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#ifdef __linux__
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+namespace engine::detail {
+
+namespace {
+
+#ifdef __linux__
+int PinDriver(dl_phdr_info* info, size_t, void*) {
+  if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  return 0;
+}
+#endif
+
+// Mesa unloads its GL driver when the last context goes, while allocations the driver made once
+// stay behind; leak checkers then report them against a vanished library. Keeping the driver
+// loaded for the life of the process avoids that (and reloading it for the next context).
+void KeepGLDriverLoaded() {
+#ifdef __linux__
+  dl_iterate_phdr(PinDriver, nullptr);
+#endif
+}
+
+}  // namespace
+
+std::string StartVideo(bool offscreen) {
+  if (offscreen && !std::getenv("SDL_VIDEODRIVER") && !SDL_WasInit(SDL_INIT_VIDEO))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return std::string("cannot start SDL video: ") + SDL_GetError();
+  return {};
+}
+
+void StopVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string VideoDriver() {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d ? d : "";
+}
+
+void PrepareGLAttributes(bool es) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+void* CreateGLContext(SDL_Window* window, std::string& error) {
+  SDL_GLContext ctx = SDL_GL_CreateContext(window);
+  if (!ctx) {
+    error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(window, ctx);
+  KeepGLDriverLoaded();
+  return ctx;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,228 @@
+// Offscreen rendering of a fixture scene: what lands on which pixels. These run without a
+// display (SDL's offscreen driver on Mesa); without a GL context they fail.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderTestSupport.h"
+#include "platform/render/Trail.h"
+#include "platform/ui/UIImage.h"
+#include "support/TestEngine.h"
+
+using engine::Color;
+using engine::Image;
+using render_test::CountPixels;
+using render_test::Near;
+using testing_support::TestGame;
+
+namespace {
+
+constexpr int kW = 540, kH = 960;
+const Color kRed{1, 0, 0, 1}, kMagenta{1, 0, 1, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1},
+    kBlack{0, 0, 0, 1};
+
+class PixelScene : public render_test::OffscreenTest {
+ protected:
+  void SetUp() override {
+    OffscreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    scene_ = &game_.Load("render/pixels.json");
+    game_.E().GetInput().SetScreenSize(kW, kH);
+    game_.Run(1);
+  }
+  Image Render() {
+    std::string error;
+    Image img = renderer_->RenderToImage(*scene_, kW, kH, &error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(img.Width(), kW);
+    EXPECT_EQ(img.Height(), kH);
+    return img;
+  }
+  // Where a world point shows on the screen.
+  engine::Vec3 Project(engine::Vec3 world) {
+    return engine::Camera::Main(*scene_)->WorldToScreenPoint(world, kW, kH);
+  }
+  Color At(const Image& img, engine::Vec3 screen) {
+    return img.At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+  }
+  engine::UIImage* ImageOf(const char* name) {
+    return scene_->Find(name)->GetComponent<engine::UIImage>();
+  }
+
+  TestGame game_;
+  engine::Scene* scene_ = nullptr;
+};
+
+bool IsWhite(Color c) {
+  return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f;
+}
+bool IsYellow(Color c) {
+  return c.r > 0.6f && c.g > 0.6f && c.b < 0.3f;
+}
+
+}  // namespace
+
+TEST_F(PixelScene, BoxesTextAndUIImagesLandWhereTheyBelong) {
+  Image img = Render();
+  EXPECT_TRUE(Near(At(img, Project({-1, 1, 6})), kRed)) << "the box at its projected centre";
+  EXPECT_TRUE(Near(At(img, Project({1, 1, 6})), kMagenta));
+  EXPECT_TRUE(Near(At(img, Project({-1, 1.4f, 6})), kRed)) << "inside the box's face";
+  EXPECT_TRUE(Near(At(img, Project({-1, 1.7f, 6})), kBlack)) << "above the box";
+  EXPECT_TRUE(Near(img.At(kW / 2, kH / 2), kBlack)) << "between the boxes: background";
+
+  // The world text "88", 1.2 units tall, centred on its entity.
+  engine::Vec3 label = Project({0, -1.5f, 6});
+  float halfHeight = Project({0, -0.9f, 6}).y - label.y;
+  int lx = static_cast<int>(label.x), ly = static_cast<int>(label.y);
+  int h = static_cast<int>(halfHeight);
+  EXPECT_GT(CountPixels(img, lx - 2 * h, ly - h, lx + 2 * h, ly + h, IsYellow), 200);
+  EXPECT_EQ(CountPixels(img, 0, ly + h + 2, kW, kH, IsYellow), 0) << "nothing yellow above it";
+
+  // Canvas units at half the reference resolution: half as many pixels.
+  EXPECT_TRUE(Near(img.At(70, 45), kGreen)) << "the panel";
+  EXPECT_TRUE(Near(img.At(21, 21), kGreen)) << "its bottom-left corner";
+  EXPECT_TRUE(Near(img.At(18, 45), kBlack)) << "left of it";
+  EXPECT_TRUE(Near(img.At(122, 45), kBlack)) << "right of it";
+  EXPECT_TRUE(Near(img.At(70, 72), kBlack)) << "above it";
+
+  // The caption "HI" inside its rectangle (x 120..420, y 150..250), and no white elsewhere.
+  EXPECT_GT(CountPixels(img, 120, 150, 420, 250, IsWhite), 300);
+  EXPECT_EQ(CountPixels(img, 0, 0, kW, 150, IsWhite) + CountPixels(img, 0, 250, kW, kH, IsWhite),
+            0);
+}
+
+TEST_F(PixelScene, FillAmountShowsTheLeftPartOfAnImage) {
+  // The bar spans x 320..520, y 910..940 on this screen.
+  struct Case {
+    float fill;
+    int x;
+    Color want;
+  };
+  const Case cases[] = {
+      {0.5f, 322, kBlue},  {0.5f, 418, kBlue}, {0.5f, 422, kBlack}, {0.5f, 515, kBlack},
+      {1.f, 515, kBlue},   {0.f, 322, kBlack}, {0.1f, 335, kBlue},  {0.1f, 345, kBlack},
+      {-1.f, 322, kBlack}, {3.f, 515, kBlue},
+  };
+  for (const Case& c : cases) {
+    ImageOf("Bar")->fillAmount = c.fill;
+    Image img = Render();
+    EXPECT_TRUE(Near(img.At(c.x, 925), c.want)) << "fill " << c.fill << " at x " << c.x;
+  }
+}
+
+TEST_F(PixelScene, OwnMaterialChangesOnlyThisRenderer) {
+  auto* box = scene_->Find("Box")->GetComponent<engine::MeshRenderer>();
+  const engine::MaterialPtr shared = box->SharedMaterial();
+  box->OwnMaterial()->color = kGreen;
+  Image img = Render();
+  EXPECT_TRUE(Near(At(img, Project({-1, 1, 6})), kGreen));
+  EXPECT_TRUE(Near(At(img, Project({1, 1, 6})), kMagenta));
+  EXPECT_EQ(shared->color, kRed);
+  box->SetSharedMaterial(shared);
+  EXPECT_TRUE(Near(At(Render(), Project({-1, 1, 6})), kRed));
+  box->enabled = false;
+  EXPECT_TRUE(Near(At(Render(), Project({-1, 1, 6})), kBlack)) << "a disabled renderer";
+}
+
+TEST_F(PixelScene, ManyObjectsCostFewDrawCalls) {
+  for (int i = 0; i < 300; ++i) {
+    engine::Entity* e = scene_->CreateEntity("Crate" + std::to_string(i));
+    e->SetPosition({static_cast<float>(i % 20) - 10.f, static_cast<float>(i / 20) - 7.f, 30.f});
+    auto* r = e->AddComponent<engine::MeshRenderer>();
+    // Each with its own colour: colours travel per instance, not per draw.
+    r->SetSharedMaterial(engine::Material::Make({static_cast<float>(i) / 300.f, 0.5f, 0.5f, 1}));
+  }
+  Render();
+  const engine::RenderStats& s = renderer_->Stats();
+  EXPECT_EQ(s.meshInstances, 302);
+  // One call for every box, one for the world text, two for the UI (rectangles, caption).
+  EXPECT_EQ(s.drawCalls, 4);
+  EXPECT_EQ(s.texts, 2);
+  EXPECT_EQ(s.uiElements, 3);
+}
+
+TEST_F(PixelScene, OverlayLabelsDrawOnTopFromTheTopLeft) {
+  engine::OverlayLabel label;
+  label.x = 0;
+  label.y = 0;
+  label.width = kW;
+  label.height = 40;
+  label.fontSize = 32;
+  label.color = {1, 1, 1, 1};
+  label.text = "DEBUG MODE: pixels";
+  game_.E().GetOverlay().Label(label);
+  Image img = Render();
+  EXPECT_GT(CountPixels(img, 0, kH - 40, kW / 2, kH, IsWhite), 150) << "in the top strip";
+  EXPECT_EQ(CountPixels(img, 0, 250, kW, kH - 40, IsWhite), 0) << "nowhere below it";
+  game_.E().GetOverlay().Clear();
+  img = Render();
+  EXPECT_EQ(CountPixels(img, 0, kH - 40, kW, kH, IsWhite), 0);
+}
+
+TEST_F(PixelScene, LightShadesTheFacesItShinesOn) {
+  engine::Entity* box = scene_->CreateEntity("Lit");
+  box->SetPosition({0, 0, 4});
+  box->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(
+      engine::Material::Make({0.5f, 0.5f, 0.5f, 1}));
+  engine::Entity* sun = scene_->CreateEntity("Sun");
+  auto* light = sun->AddComponent<engine::Light>();
+  light->color = {1, 1, 1, 1};
+  light->ambientColor = {0.2f, 0.2f, 0.2f, 1};
+  const engine::Vec3 face = Project({0, 0, 3.5f});
+  struct Case {
+    const char* name;
+    float yaw;  // the light shines along its entity's forward axis
+    float intensity;
+    float want;  // grey level of the face turned to the camera
+  };
+  const Case cases[] = {
+      {"light from behind the camera: ambient plus full light", 0, 1, 0.5f * (0.2f + 1.f)},
+      {"half the intensity", 0, 0.5f, 0.5f * (0.2f + 0.5f)},
+      {"light from behind the box: ambient only", 180, 1, 0.5f * 0.2f},
+      {"light from the side: ambient only on this face", 90, 1, 0.5f * 0.2f},
+  };
+  for (const Case& c : cases) {
+    sun->SetRotation(engine::Quat::Euler({0, c.yaw, 0}));
+    light->intensity = c.intensity;
+    Color got = At(Render(), face);
+    EXPECT_TRUE(Near(got, {c.want, c.want, c.want, 1}, 0.02f))
+        << c.name << ": got " << got.r << " want " << c.want;
+  }
+}
+
+TEST_F(PixelScene, TrailsAndParticlesDrawWhereTheyAre) {
+  engine::Entity* ball = scene_->CreateEntity("Ball");
+  auto* trail = ball->AddComponent<engine::Trail>();
+  trail->time = 5;
+  trail->startWidth = trail->endWidth = 0.4f;
+  trail->gradient = engine::Gradient::Constant({0, 1, 1, 1});
+  for (int i = 0; i <= 20; ++i) {
+    ball->SetPosition({-2.f + 0.2f * static_cast<float>(i), 2.5f, 6});
+    game_.Run(1);
+  }
+  engine::Entity* spark = scene_->CreateEntity("Spark");
+  spark->SetPosition({-1.2f, -2.8f, 6});
+  auto* effect = spark->AddComponent<engine::ParticleEffect>();
+  effect->playOnStart = false;
+  effect->burst = 1;
+  effect->speed = {0, 0};
+  effect->size = {0.5f, 0.5f};
+  effect->lifetime = {10, 10};
+  effect->startColor = {1, 0.5f, 0, 1};
+  effect->Play();
+  game_.Run(1);
+
+  Image img = Render();
+  for (float x : {-1.5f, 0.f, 1.5f})
+    EXPECT_TRUE(Near(At(img, Project({x, 2.5f, 6})), {0, 1, 1, 1})) << "the trail at x " << x;
+  EXPECT_TRUE(Near(At(img, Project({0, 2.85f, 6})), kBlack)) << "the trail is 0.4 wide";
+  Color sparkColor = At(img, Project({-1.2f, -2.8f, 6}));
+  EXPECT_TRUE(Near(sparkColor, {1, 0.5f, 0, 1}, 0.08f))
+      << "the spark: " << sparkColor.r << " " << sparkColor.g << " " << sparkColor.b;
+  EXPECT_TRUE(Near(At(img, Project({-1.2f, -2.4f, 6})), kBlack)) << "beyond the spark's edge";
+  EXPECT_EQ(renderer_->Stats().particles, 1);
+}
