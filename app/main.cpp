@@ -1,13 +1,12 @@
 // The `ricochet` executable: the game in a window, or the headless runner with --headless.
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game/DevShortcuts.h"
 #include "game/GameSession.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/RunOptions.h"
@@ -32,23 +31,6 @@ std::string LoadFirstScene(engine::Engine& engine, const engine::RunOptions& run
   if (!run.scenePath.empty()) return engine.LoadScenePath(run.scenePath);
   if (!listError.empty()) return listError;
   return engine.LoadScene(run.sceneIndex);
-}
-
-// The frame time and rate in the bottom-left corner (--dev).
-void DevLabel(engine::Engine& engine, float smoothedDt) {
-  int h = engine.GetInput().ScreenHeight();
-  engine::OverlayLabel label;
-  label.fontSize = std::max(12, h / 60);
-  label.x = 8;
-  label.y = static_cast<float>(h - label.fontSize * 3 / 2 - 8);
-  label.width = static_cast<float>(engine.GetInput().ScreenWidth());
-  label.height = static_cast<float>(label.fontSize * 2);
-  label.color = {1, 1, 0.6f, 1};
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f ms (%.0f fps)", smoothedDt * 1000.0,
-                smoothedDt > 0 ? std::round(1.0 / smoothedDt) : 0.0);
-  label.text = text;
-  engine.GetOverlay().Label(label);
 }
 
 int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
@@ -82,9 +64,7 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
 
   engine.GetHaptics().SetBackend(&window->Rumble());
   bool captured = run.screenshotPath.empty();
-  float smoothedDt = 1.f / 60.f;
   engine.SetRenderHook([&](engine::Scene& scene) {
-    if (run.dev) DevLabel(engine, smoothedDt);
     renderer->Render(scene, window->PixelWidth(), window->PixelHeight());
     if (!captured && engine.Time() + 1e-9 >= run.screenshotAt.value_or(0)) {
       captured = true;
@@ -114,7 +94,6 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
     Clock::time_point now = Clock::now();
     dt = std::chrono::duration<float>(now - last).count();
     last = now;
-    smoothedDt += (dt - smoothedDt) * 0.1f;
   }
   engine.SetRenderHook(nullptr);
   engine.GetHaptics().SetBackend(nullptr);
@@ -135,6 +114,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   game::GameSession session(EngineOptionsFor(run));
+  if (run.dev) game::InstallDevShortcuts(session.GetEngine());
   if (run.headless) return engine::HeadlessRunner(session.GetEngine(), run).Run();
   return RunWindowed(session.GetEngine(), run);
 }

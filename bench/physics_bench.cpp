@@ -184,7 +184,7 @@ class RawArena {
  public:
   RawArena() {
     // Bullet set up as the engine sets it up: the exact sphere-box test, predictive bounding
-    // boxes in the broadphase.
+    // boxes in the broadphase, 6 solver passes.
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     sphereBox_ = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
@@ -201,6 +201,7 @@ class RawArena {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());
     world_->setGravity({0, -9.81f, 0});
+    world_->getSolverInfo().m_numIterations = 6;
     Layout l = MakeLayout();
     floor_ = Static({0, -0.5f, 0}, {2 * kHalfArena, 1, 2 * kHalfArena});
     Static({kHalfArena + 0.5f, 1, 0}, {1, 2, 2 * kHalfArena});

@@ -70,7 +70,7 @@ TEST_F(Runner, BadCommandLinesGetOneErrorLineAndExitCode2) {
       {"--headless --input " + (dir_ / "missing.jsonl").string(),
        "missing.jsonl: cannot read file"},
       {"--headless --input " + (dir_ / "bad.jsonl").string(),
-       "bad.jsonl:2: unknown key \"jump\" (expected \"down\", \"move\" or \"up\")"},
+       "bad.jsonl:2: unknown key \"jump\" (expected \"down\", \"move\", \"up\" or \"key\")"},
       {"--input x.jsonl", "--input is for headless runs"},
   };
   for (const Case& c : cases) {
@@ -144,4 +144,41 @@ TEST_F(Runner, PublisherCallsAreAppendedBesideTheStore) {
   EXPECT_EQ(log, std::string(R"({"t":0.5,"call":"RaiseLevelStartEvent","args":["1",true,"",""]})") +
                      "\n" + R"({"t":0.5,"call":"RaiseLevelStartEvent","args":["1",true,"",""]})" +
                      "\n");
+}
+
+TEST_F(Runner, DevKeysWinAndLoseAndTheScreensButtonsMoveOnOrReplay) {
+  // W wins: the success screen comes 2 s later; its button (centre 250 units below the middle)
+  // loads the next scene as level 2. L loses there: the failure screen's button replays it.
+  fs::path input = Write("dev.jsonl",
+                         "{\"t\":0.5,\"down\":[540,400]}\n{\"t\":0.55,\"up\":true}\n"
+                         "{\"t\":1.0,\"key\":\"w\"}\n"
+                         "{\"t\":3.8,\"down\":[540,710]}\n{\"t\":3.85,\"up\":true}\n"
+                         "{\"t\":4.0,\"key\":\"l\"}\n"
+                         "{\"t\":5.2,\"down\":[540,710]}\n{\"t\":5.25,\"up\":true}\n");
+  fs::path store = dir_ / "store.sqlite";
+  fs::path trace = dir_ / "trace.jsonl";
+  Result r = Run("--headless --dev --scene 1 --seconds 6 --input " + input.string() + " --store " +
+                 store.string() + " --trace " + trace.string());
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string t = Slurp(trace);
+  const char* expected[] = {
+      R"({"t":1.0,"type":"raise","event":"onLevelSuccess","args":[]})",
+      R"({"t":1.0,"type":"publisher","call":"RaiseLevelFinishedEvent","args":["1","win","","",""]})",
+      R"({"t":1.0,"type":"spawn","entity":"Confetti")",
+      R"({"t":3.0,"type":"spawn","entity":"LevelSuccessUI")",
+      R"({"t":3.85,"type":"store","key":"currentSceneIndex","value":2})",
+      R"({"t":3.85,"type":"store","key":"currentLevel","value":2})",
+      R"({"t":3.85,"type":"scene","index":2,"name":"sandbox_cubes"})",
+      R"({"t":4.0,"type":"publisher","call":"RaiseLevelFinishedEvent","args":["2","lose","","",""]})",
+      R"({"t":4.5,"type":"spawn","entity":"LevelFailedUI")",
+      R"({"t":5.25,"type":"scene","index":2,"name":"sandbox_cubes"})",
+  };
+  size_t at = 0;
+  for (const char* line : expected) {
+    size_t found = t.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line;
+    at = found;
+  }
+  EXPECT_EQ(t.find(R"("key":"currentLevel","value":3)"), std::string::npos)
+      << "a replay keeps the level";
 }

@@ -56,11 +56,18 @@ std::string ParseInputScript(const std::string& path, std::vector<PointerAction>
       } else if (key == "up") {
         if (value != true) return where + "\"up\" must be true";
         a.kind = PointerAction::kUp;
+      } else if (key == "key") {
+        std::string k = value.is_string() ? value.get<std::string>() : "";
+        if (k.size() != 1 || !((k[0] >= 'a' && k[0] <= 'z') || (k[0] >= '0' && k[0] <= '9')))
+          return where + "\"key\" must be one lowercase letter or digit";
+        a.kind = PointerAction::kKey;
+        a.key = k[0];
       } else {
-        return where + "unknown key \"" + key + "\" (expected \"down\", \"move\" or \"up\")";
+        return where + "unknown key \"" + key +
+               "\" (expected \"down\", \"move\", \"up\" or \"key\")";
       }
     }
-    if (actions != 1) return where + "expected exactly one of \"down\", \"move\", \"up\"";
+    if (actions != 1) return where + "expected exactly one of \"down\", \"move\", \"up\", \"key\"";
     out.push_back(a);
   }
   // Lines may come in any order; equal times keep their file order.
@@ -210,6 +217,7 @@ int HeadlessRunner::Run() {
       if (a.kind == PointerAction::kDown) input.QueueDown(a.position);
       if (a.kind == PointerAction::kMove) input.QueueMove(a.position);
       if (a.kind == PointerAction::kUp) input.QueueUp();
+      if (a.kind == PointerAction::kKey) input.QueueKey(a.key);
     }
     engine_.Frame(dt);
   }

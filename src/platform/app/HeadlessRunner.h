@@ -18,8 +18,9 @@ class SceneRenderer;
 /// One line of an input script.
 struct PointerAction {
   double t = 0;
-  enum Kind { kDown, kMove, kUp } kind = kDown;
+  enum Kind { kDown, kMove, kUp, kKey } kind = kDown;
   Vec2 position;
+  int key = 0;  ///< kKey: a lowercase letter or digit
 };
 
 /// Reads a JSON-lines input script. Returns "" or one error naming the file and line.

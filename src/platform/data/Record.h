@@ -52,7 +52,9 @@ CodecPtr RecordCodec(std::vector<RecordField> fields);
 
 /// A type with `static void Declare(RecordBuilder<R>&)` is a record field type.
 template <typename R>
-requires requires(RecordBuilder<R>& b) { R::Declare(b); }
+requires requires(RecordBuilder<R>& b) {
+  R::Declare(b);
+}
 struct FieldTraits<R> {
   static CodecPtr Codec() {
     static const CodecPtr codec = [] {

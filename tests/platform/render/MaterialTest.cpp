@@ -5,9 +5,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/Gradient.h"
+#include "platform/render/MaterialTweens.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTestSupport.h"
 #include "platform/render/Trail.h"
+#include "platform/time/Tween.h"
 #include "support/TestEngine.h"
 
 using engine::Color;
@@ -184,4 +186,45 @@ TEST(Gradients, LevelDataForms) {
     engine::Trail* t = game.E().ActiveScene()->Find("T")->GetComponent<engine::Trail>();
     EXPECT_TRUE(render_test::Near(t->gradient.Evaluate(c.t), c.want, 1e-5f)) << c.json;
   }
+}
+
+TEST(Materials, AFlashTweensCopiesAndPutsTheSharedListBack) {
+  TestGame game;
+  engine::Scene& scene = game.Load("render/materials.json");
+  MeshRenderer* a = RendererOf(scene, "CrateA");
+  MeshRenderer* b = RendererOf(scene, "CrateB");
+  ASSERT_TRUE(a && b);
+  const std::vector<MaterialPtr> saved = a->SharedMaterials();
+  std::vector<MaterialPtr> copies;
+  for (const MaterialPtr& m : saved) copies.push_back(m->Clone());
+  a->SetSharedMaterials(copies);
+  const Color white{1, 1, 1, 1};
+  double completedAt = -1;
+  engine::Engine& e = game.E();
+  engine::ColorTo(e.GetTweens(), a->GetEntity(), copies[0], white, 0.15f)
+      .SetEase(engine::Ease::Linear)
+      .OnComplete([&] {
+        completedAt = e.Time();
+        a->SetSharedMaterials(saved);
+      });
+  const double start = e.Time();
+  game.Run(5);  // a third of the way
+  EXPECT_NEAR(a->MainColor(0).g, kWood.g + (1 - kWood.g) * (5.f / 60.f) / 0.15f, 0.02f);
+  EXPECT_EQ(b->MainColor(0), kWood) << "the other crate keeps the shared look";
+  game.Run(10);
+  EXPECT_GE(completedAt, start + 0.15 - 1e-6);
+  EXPECT_EQ(copies[0]->color, white);
+  EXPECT_EQ(a->SharedMaterials(), saved);
+  EXPECT_EQ(a->MainColor(0), kWood) << "the flash ends with the saved materials";
+
+  // A tween whose entity goes is dropped without touching the material again.
+  MaterialPtr copy = saved[0]->Clone();
+  engine::ColorTo(e.GetTweens(), b->GetEntity(), copy, white, 1.f);
+  game.Run(3);
+  scene.Destroy(&b->GetEntity());
+  game.Run(1);  // the entity goes at the end of this frame
+  Color before = copy->color;
+  game.Run(10);
+  EXPECT_EQ(copy->color, before);
+  EXPECT_NE(copy->color, white);
 }

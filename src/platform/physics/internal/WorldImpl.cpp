@@ -24,6 +24,10 @@ constexpr float kBoxMargin = 0.04f;
 // sliding along a surface it already touches is not taken for a hit.
 constexpr float kCcdSweptRadiusRatio = 0.9f;
 
+// Solver passes per step. A game of flying balls and pushed boxes needs no more; stacks of
+// resting bodies would want more.
+constexpr int kDefaultSolverIterations = 6;
+
 // A dynamic body's rotation is written back to its entity once it has turned this much since the
 // last write, radians (about 0.06 degrees): resting bodies pick up tiny spins from the solver, and
 // converting and writing every one of them each step would cost more than the rest of the
@@ -212,6 +216,7 @@ WorldImpl::WorldImpl(Scene& scene) : scene_(scene) {
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                      solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
+  world_->getSolverInfo().m_numIterations = kDefaultSolverIterations;
 }
 
 WorldImpl::~WorldImpl() {

@@ -1,0 +1,74 @@
+#include "enemies/EnemyHealthBar.h"
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UILayout.h"
+#include "platform/ui/UITweens.h"
+
+namespace game {
+
+int EnemyHealthBar::ColorIndex(float f) {
+  if (f > 0.8f && f <= 1.f) return 0;
+  if (f > 0.6f && f <= 0.8f) return 1;
+  if (f > 0.4f && f <= 0.6f) return 2;
+  if (f > 0.2f && f <= 0.4f) return 3;
+  if (f > 0.f && f <= 0.2f) return 4;
+  return 0;
+}
+
+void EnemyHealthBar::OnActivated() {
+  rectTransform = GetEntity().GetComponent<engine::RectTransform>();
+}
+
+void EnemyHealthBar::OnStart() {
+  if (engine::UIImage* image = barImage.Get()) image->color = colors[0];
+  if (attachedEnemy) Place();
+}
+
+void EnemyHealthBar::OnUpdate() {
+  if (attachedEnemy) Place();
+}
+
+void EnemyHealthBar::Place() {
+  engine::Entity* enemy = attachedEnemy.Get();
+  engine::Camera* camera = mainCamera.Get();
+  engine::RectTransform* rect = rectTransform.Get();
+  engine::Entity* parent = GetEntity().Parent();
+  engine::Canvas* canvas = engine::CanvasOf(GetEntity());
+  if (!enemy || !camera || !rect || !parent || !canvas) return;
+  const engine::Input& in = GetEngine().GetInput();
+  const int w = in.ScreenWidth(), h = in.ScreenHeight();
+  engine::Vec3 screen = camera->WorldToScreenPoint(enemy->Position(), w, h);
+  auto parentRect = engine::CanvasRect(*parent, w, h);
+  if (!parentRect) return;
+  // The pixel point in canvas units, then the anchored position that puts the pivot there.
+  const float scale = canvas->ScaleFactor(w, h);
+  const engine::Vec2 target{screen.x / scale, (screen.y - yOffset) / scale};
+  const engine::Vec2 size = parentRect->Size();
+  const engine::Vec2 refMin = parentRect->min + size * rect->anchorMin;
+  const engine::Vec2 refMax = parentRect->min + size * rect->anchorMax;
+  rect->anchoredPosition = target - (refMin + (refMax - refMin) * rect->pivot);
+}
+
+void EnemyHealthBar::HealthAnimation(float, float endValue, float duration) {
+  engine::Tweens& tweens = GetEngine().GetTweens();
+  healthSequence = tweens.Sequence(GetEntity().Ref());
+  healthSequence.Append(engine::TweenFillAmount(tweens, barImage, endValue, duration));
+  ColorAnimation(endValue, duration);
+}
+
+void EnemyHealthBar::ColorAnimation(float f, float duration) {
+  engine::Tweens& tweens = GetEngine().GetTweens();
+  colorSequence = tweens.Sequence(GetEntity().Ref());
+  colorSequence.Append(
+      engine::TweenColor(tweens, barImage, colors[static_cast<size_t>(ColorIndex(f))], duration));
+}
+
+void EnemyHealthBar::DestroyThis() {
+  const bool complete = static_cast<bool>(barImage);
+  healthSequence.Kill(complete);
+  colorSequence.Kill(complete);
+  GetScene().Destroy(&GetEntity());
+}
+
+}  // namespace game

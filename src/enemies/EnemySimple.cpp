@@ -1,0 +1,26 @@
+#include "enemies/EnemySimple.h"
+
+#include "platform/core/Entity.h"
+
+namespace game {
+
+void EnemySimple::OnActivated() {
+  animator = GetEntity().GetComponent<engine::Animator>();
+  InstantiateHealthBar();
+  SetStartHealth();
+}
+
+void EnemySimple::OnStart() {
+  ReadDelayTime();
+  moveToCell = true;
+  targetPositionZ = GetEntity().Position().z - moveStep;
+  SubscribeStopMovement();
+  StartStepRoutine();
+  SetVibrationSettings();
+}
+
+void EnemySimple::FlashMore() {
+  Flash(cloakRenderer.Get(), true);
+}
+
+}  // namespace game
