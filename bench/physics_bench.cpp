@@ -1,13 +1,14 @@
 // One fixed physics step of a busy arena: a floor, four walls, 1,000 balls that fly flat (gravity
 // off, y frozen, velocity rewritten every step, reflected about the normals of the contacts that
-// began) and 200 kinematic boxes that sway from side to side.
+// began) and 200 kinematic boxes that step from side to side the way enemies step along the floor:
+// half a unit in 0.2 s, then a pause of 0.8 s, so that a fifth of them move at any time.
 //
 // The same scene is run through the engine (components, contact callbacks, placement sync) and
 // written directly against Bullet; the program reports both step times and their ratio, and
 // fails when the engine's step is over 2 ms or over 1.2 times the raw step.
 
-#include <benchmark/benchmark.h>
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -54,10 +55,11 @@ Layout MakeLayout() {
     return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
   };
   for (int i = 0; i < kBoxes; ++i)
-    l.boxPositions.push_back({-26.f + 4 * static_cast<float>(i % 14), 0.5f,
-                              -26.f + 4 * static_cast<float>(i / 14)});
+    l.boxPositions.push_back(
+        {-26.f + 4 * static_cast<float>(i % 14), 0.5f, -26.f + 4 * static_cast<float>(i / 14)});
   for (int i = 0; l.ballPositions.size() < static_cast<size_t>(kBalls); ++i) {
-    Vec3 p{-28.f + 1.3f * static_cast<float>(i % 44), kBallY, -28.f + 1.3f * static_cast<float>(i / 44)};
+    Vec3 p{-28.f + 1.3f * static_cast<float>(i % 44), kBallY,
+           -28.f + 1.3f * static_cast<float>(i / 44)};
     bool clear = std::none_of(l.boxPositions.begin(), l.boxPositions.end(), [&](Vec3 b) {
       return std::fabs(b.x - p.x) < 1.f && std::fabs(b.z - p.z) < 1.f;
     });
@@ -69,9 +71,14 @@ Layout MakeLayout() {
   return l;
 }
 
-// Boxes sway 0.5 units either side of their grid place.
+// A box's offset from its grid place along x at a step: over a cycle of 100 steps it moves out by
+// 0.5 in 10 steps, rests 40, moves back in 10 and rests 40; the boxes' cycles are staggered.
 float BoxOffset(int box, int step) {
-  return 0.5f * std::sin(static_cast<float>(step) * kDt * 2.f + static_cast<float>(box));
+  int t = (step + box * 7) % 100;
+  if (t < 10) return 0.05f * static_cast<float>(t);
+  if (t < 50) return 0.5f;
+  if (t < 60) return 0.5f - 0.05f * static_cast<float>(t - 50);
+  return 0;
 }
 
 // Turns a direction about the mean of the gathered normals, flattened onto the floor.
@@ -124,9 +131,8 @@ class EngineArena {
   EngineArena() {
     std::string path = "/tmp/ricochet_physics_bench_scene.json";
     std::ofstream(path) << "{\"entities\": []}";
-    engine_ = std::make_unique<engine::Engine>(
-        engine::EngineOptions{.levelsDir = RICOCHET_LEVELS_DIR, .storePath = ":memory:",
-                              .echoLog = false});
+    engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{
+        .levelsDir = RICOCHET_LEVELS_DIR, .storePath = ":memory:", .echoLog = false});
     if (!engine_->LoadScenePath(path).empty()) std::abort();
     engine::Scene& s = *engine_->ActiveScene();
     Layout l = MakeLayout();
@@ -177,14 +183,18 @@ class EngineArena {
 
 // --- the raw Bullet version -----------------------------------------------------------------
 
-btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 Bt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
 
 class RawArena {
  public:
   RawArena() {
     // Bullet set up as the engine sets it up: the exact sphere-box test, predictive bounding
-    // boxes in the broadphase, 6 solver passes.
+    // boxes in the broadphase, 6 solver passes, no gyroscopic term for spheres.
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     sphereBox_ = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
@@ -214,8 +224,8 @@ class RawArena {
       auto body = std::make_unique<btRigidBody>(info);
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       body->setActivationState(DISABLE_DEACTIVATION);
-      body->setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                          Bt(l.boxPositions[static_cast<size_t>(i)])));
+      body->setWorldTransform(
+          btTransform(btQuaternion::getIdentity(), Bt(l.boxPositions[static_cast<size_t>(i)])));
       body->setInterpolationWorldTransform(body->getWorldTransform());
       body->setUserIndex(-1);
       world_->addRigidBody(body.get());
@@ -235,6 +245,7 @@ class RawArena {
       body->setLinearFactor({1, 0, 1});
       body->setCcdMotionThreshold(kBallRadius);
       body->setCcdSweptSphereRadius(kBallRadius * 0.9f);
+      body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);  // a sphere
       body->setUserIndex(static_cast<int>(i));
       world_->addRigidBody(body.get());
       body->setGravity({0, 0, 0});
@@ -259,7 +270,9 @@ class RawArena {
     }
     ++step_;
     for (size_t i = 0; i < boxes_.size(); ++i) {
-      Vec3 p = boxHomes_[i] + Vec3{BoxOffset(static_cast<int>(i), step_), 0, 0};
+      float offset = BoxOffset(static_cast<int>(i), step_);
+      if (offset == BoxOffset(static_cast<int>(i), step_ - 1)) continue;  // resting
+      Vec3 p = boxHomes_[i] + Vec3{offset, 0, 0};
       boxes_[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(p)));
     }
     world_->stepSimulation(kDt, 0, kDt);
@@ -357,6 +370,7 @@ BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repo
 // Keeps the medians of the two benchmarks for the verdict.
 class VerdictReporter : public benchmark::ConsoleReporter {
  public:
+  VerdictReporter() : ConsoleReporter(OO_Tabular) {}  // plain text: the verdict follows it
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.aggregate_name == "median") {

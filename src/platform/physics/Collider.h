@@ -81,7 +81,7 @@ class Collider : public Component {
   bool enabled_ = true;
   float friction_ = 0.6f;
   float bounciness_ = 0;
-  bool live_ = false;  // between OnActivated and OnDeactivated
+  bool live_ = false;                         // between OnActivated and OnDeactivated
   detail::ColliderRecord* record_ = nullptr;  // set while the physics world holds the collider
 };
 

@@ -7,25 +7,45 @@ namespace engine {
 PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<detail::WorldImpl>(scene)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
-void PhysicsWorld::DispatchEvents() { impl_->DispatchEvents(); }
+void PhysicsWorld::Step(float dt) {
+  impl_->Step(dt);
+}
+void PhysicsWorld::DispatchEvents() {
+  impl_->DispatchEvents();
+}
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask) {
   return impl_->OverlapSphere(center, radius, layerMask, queriesHitTriggers);
 }
 
-size_t PhysicsWorld::TouchingPairCount() const { return impl_->TouchingPairCount(); }
+size_t PhysicsWorld::TouchingPairCount() const {
+  return impl_->TouchingPairCount();
+}
 
-Vec3 PhysicsWorld::Gravity() const { return impl_->Gravity(); }
-void PhysicsWorld::SetGravity(Vec3 gravity) { impl_->SetGravity(gravity); }
-bool PhysicsWorld::LayersCollide(int a, int b) const { return impl_->LayersCollide(a, b); }
+Vec3 PhysicsWorld::Gravity() const {
+  return impl_->Gravity();
+}
+void PhysicsWorld::SetGravity(Vec3 gravity) {
+  impl_->SetGravity(gravity);
+}
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+  return impl_->LayersCollide(a, b);
+}
 void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
   impl_->SetLayersCollide(a, b, collide);
 }
 
-void PhysicsWorld::AddBody(Rigidbody& body) { impl_->AddBody(body); }
-void PhysicsWorld::RemoveBody(Rigidbody& body) { impl_->RemoveBody(body); }
-void PhysicsWorld::AddCollider(Collider& collider) { impl_->AddCollider(collider); }
-void PhysicsWorld::RemoveCollider(Collider& collider) { impl_->RemoveCollider(collider); }
+void PhysicsWorld::AddBody(Rigidbody& body) {
+  impl_->AddBody(body);
+}
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+  impl_->RemoveBody(body);
+}
+void PhysicsWorld::AddCollider(Collider& collider) {
+  impl_->AddCollider(collider);
+}
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+  impl_->RemoveCollider(collider);
+}
 
 }  // namespace engine

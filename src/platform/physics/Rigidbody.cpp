@@ -20,7 +20,9 @@ Rigidbody::~Rigidbody() {
   if (record_) GetScene().Physics().RemoveBody(*this);
 }
 
-void Rigidbody::OnActivated() { GetScene().Physics().AddBody(*this); }
+void Rigidbody::OnActivated() {
+  GetScene().Physics().AddBody(*this);
+}
 
 void Rigidbody::OnDeactivated() {
   if (record_) GetScene().Physics().RemoveBody(*this);
@@ -95,10 +97,18 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
   r.pendingForces = true;
 }
 
-Vec3 Rigidbody::Position() const { return GetEntity().Position(); }
-void Rigidbody::SetPosition(Vec3 position) { GetEntity().SetPosition(position); }
-Quat Rigidbody::Rotation() const { return GetEntity().Rotation(); }
-void Rigidbody::SetRotation(Quat rotation) { GetEntity().SetRotation(rotation); }
+Vec3 Rigidbody::Position() const {
+  return GetEntity().Position();
+}
+void Rigidbody::SetPosition(Vec3 position) {
+  GetEntity().SetPosition(position);
+}
+Quat Rigidbody::Rotation() const {
+  return GetEntity().Rotation();
+}
+void Rigidbody::SetRotation(Quat rotation) {
+  GetEntity().SetRotation(rotation);
+}
 
 void Rigidbody::SetUseGravity(bool useGravity) {
   useGravity_ = useGravity;
@@ -111,7 +121,7 @@ void Rigidbody::SetKinematic(bool kinematic) {
   // A kinematic body has no velocity of its own; a body that turns dynamic starts from whatever
   // velocity code sets in between, or from rest.
   velocity_ = angularVelocity_ = {};
-  if (record_) GetScene().Physics().Impl().RebuildBody(*record_);
+  if (record_) GetScene().Physics().Impl().MarkForRebuild(*record_);
 }
 
 uint32_t Rigidbody::Constraints() const {
@@ -140,7 +150,7 @@ void Rigidbody::SetMass(float mass) {
   assert(mass > 0 && "a rigid body's mass must be above 0");
   if (!(mass > 0) || mass == mass_) return;
   mass_ = mass;
-  if (record_) GetScene().Physics().Impl().RebuildBody(*record_);
+  if (record_) GetScene().Physics().Impl().MarkForRebuild(*record_);
 }
 
 void Rigidbody::SetDrag(float drag) {

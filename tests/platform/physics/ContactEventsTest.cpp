@@ -203,7 +203,17 @@ TEST_P(PairKinds, ReportOnlyWhenOneSideHasARigidBody) {
   if (pc.targetKinematicBody) target->AddComponent<engine::Rigidbody>()->SetKinematic(true);
   Watch(mover);
   Watch(target);
-  for (int i = 0; i < 40; ++i) {  // through the target and out on the other side
+  for (int i = 0; i < 20; ++i) {  // into the target
+    mover->SetPosition(mover->Position() + Vec3{0.15f, 0, 0});
+    Step(1);
+  }
+  size_t persistsBefore = Frames(EventsOf("Target"), "persist").size();
+  Step(5);  // resting inside: nothing moves, the contact lasts
+  if (pc.expectEvents) {
+    EXPECT_EQ(Frames(EventsOf("Target"), "persist").size(), persistsBefore + 5)
+        << "a resting pair keeps reporting every step";
+  }
+  for (int i = 0; i < 20; ++i) {  // and out on the other side
     mover->SetPosition(mover->Position() + Vec3{0.15f, 0, 0});
     Step(1);
   }
@@ -268,13 +278,12 @@ TEST_F(PhysicsScene, ContactWithAChildColliderGoesToTheChildAndToItsBody) {
 // Destroying or switching off one side in mid-contact, from the test or from a callback.
 struct RemovalCase {
   const char* name;
-  const char* removed;   // "Ball" or "Floor"
-  bool fromCallback;     // by the floor's Remover when the contact begins
-  bool deactivate;       // switched off instead of destroyed
+  const char* removed;  // "Ball" or "Floor"
+  bool fromCallback;    // by the floor's Remover when the contact begins
+  bool deactivate;      // switched off instead of destroyed
 };
 
-class MidContactRemoval : public PhysicsScene,
-                          public ::testing::WithParamInterface<RemovalCase> {};
+class MidContactRemoval : public PhysicsScene, public ::testing::WithParamInterface<RemovalCase> {};
 
 TEST_P(MidContactRemoval, EndsTheContactForTheSurvivorOnlyWithoutCrashing) {
   const RemovalCase& rc = GetParam();
@@ -334,6 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct FastBallCase {
   const char* name;
   bool continuous;
+  bool onAFloor;  // resting on a floor with y frozen, as a landed ball flies
   bool stopsAtTheWall;
 };
 
@@ -341,10 +351,13 @@ class FastBall : public PhysicsScene, public ::testing::WithParamInterface<FastB
 
 TEST_P(FastBall, ContinuousCollisionStopsItAtAThinWall) {
   const FastBallCase& fc = GetParam();
-  StaticBox("Wall", {10.05f, 0, 0}, {0.1f, 3, 3});  // near face at x = 10
+  StaticBox("Wall", {10.05f, 0, 0}, {0.1f, 3, 3});                   // near face at x = 10
+  if (fc.onAFloor) StaticBox("Floor", {0, -0.74f, 0}, {40, 1, 40});  // the ball sinks in 0.01
   // Discrete steps sample the ball at x = 9.6 and 11.2: before and behind the wall.
   engine::Entity* ball = Ball("Ball", {0, 0, 0}, 0.25f);
-  ball->GetComponent<engine::Rigidbody>()->SetContinuousCollision(fc.continuous);
+  auto* rb = ball->GetComponent<engine::Rigidbody>();
+  rb->SetContinuousCollision(fc.continuous);
+  rb->SetConstraints(engine::kFreezePositionY);
   auto* reflector = ball->AddComponent<Reflector>();
   reflector->speed = 80;
   Watch(ball);
@@ -354,11 +367,16 @@ TEST_P(FastBall, ContinuousCollisionStopsItAtAThinWall) {
     maxX = std::max(maxX, ball->Position().x);
   }
   if (fc.stopsAtTheWall) {
-    ASSERT_EQ(EventsOf("Ball", "begin").size(), 1u);
-    EXPECT_EQ(EventsOf("Ball", "begin")[0].other, "Wall");
+    std::vector<LoggedEvent> hits;
+    for (const LoggedEvent& e : EventsOf("Ball", "begin"))
+      if (e.other == "Wall") hits.push_back(e);
+    ASSERT_EQ(hits.size(), 1u);
     EXPECT_LT(maxX, 10.f) << "the centre never crossed the wall's near face";
     EXPECT_LT(ball->Position().x, 10.f) << "it ends on its own side";
     EXPECT_LT(reflector->direction.x, 0.f) << "and flies back";
+    if (fc.onAFloor) {
+      EXPECT_LT(ball->Position().x, 0.f) << "the floor never held it back";
+    }
   } else {
     EXPECT_TRUE(EventsOf("Ball", "begin").empty());
     EXPECT_GT(ball->Position().x, 10.1f) << "without it the ball passes through";
@@ -366,8 +384,9 @@ TEST_P(FastBall, ContinuousCollisionStopsItAtAThinWall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FastBall,
-                         ::testing::Values(FastBallCase{"Continuous", true, true},
-                                           FastBallCase{"Discrete", false, false}),
+                         ::testing::Values(FastBallCase{"Continuous", true, false, true},
+                                           FastBallCase{"ContinuousOnAFloor", true, true, true},
+                                           FastBallCase{"Discrete", false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -29,8 +29,8 @@ TEST(PhysicsDeterminism, TwoIdenticalRunsGiveTheSameTrace) {
   std::string first = RunArena(true, 300);
   std::string second = RunArena(true, 300);
   EXPECT_EQ(first, second);
-  for (const char* type : {"contact_begin", "contact_persist", "contact_end", "trigger_enter",
-                           "trigger_exit", "body"})
+  for (const char* type :
+       {"contact_begin", "contact_persist", "contact_end", "trigger_enter", "trigger_exit", "body"})
     EXPECT_GT(Count(first, type), 0u) << type << " records are written";
   EXPECT_NE(first.find("\"type\":\"body\",\"entity\":{\"entity\":\"Ball1\""), std::string::npos);
 }

@@ -45,8 +45,12 @@ class ContactLog : public engine::Component {
     log_->back().contacts = c.contacts;
   }
   void Add(const char* kind, const engine::Entity* other) {
-    log_->push_back({GetEntity().Name(), kind, other ? other->Name() : "", GetEngine().FrameCount(),
-                     nullptr, {}});
+    log_->push_back({GetEntity().Name(),
+                     kind,
+                     other ? other->Name() : "",
+                     GetEngine().FrameCount(),
+                     nullptr,
+                     {}});
   }
   std::vector<LoggedEvent>* log_;
 };

@@ -45,7 +45,8 @@ TEST_P(TriggerCrossing, EnterAndExitOnceEachAndNothingWhileSwitchedOff) {
   EXPECT_EQ(Summary("Mover"), tc.moverSees);
   if (!tc.moverSees.empty()) {
     std::vector<std::string> lineSees;
-    for (const std::string& s : tc.moverSees) lineSees.push_back(s.substr(0, s.find(':')) + ":Mover");
+    for (const std::string& s : tc.moverSees)
+      lineSees.push_back(s.substr(0, s.find(':')) + ":Mover");
     EXPECT_EQ(Summary("Line"), lineSees) << "the trigger's own entity hears the same";
   } else {
     EXPECT_TRUE(Summary("Line").empty());
@@ -54,12 +55,12 @@ TEST_P(TriggerCrossing, EnterAndExitOnceEachAndNothingWhileSwitchedOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TriggerCrossing,
-    ::testing::Values(
-        TriggerCase{"DynamicSphere", false, -1, {"enter:Line", "exit:Line"}},
-        TriggerCase{"KinematicBox", true, -1, {"enter:Line", "exit:Line"}},
-        TriggerCase{"SwitchedOffBefore", false, 0, {}},
-        // At 30 steps the sphere is at x = 0, inside the volume.
-        TriggerCase{"SwitchedOffWhileInside", false, 30, {"enter:Line", "exit:Line"}}),
+    ::testing::Values(TriggerCase{"DynamicSphere", false, -1, {"enter:Line", "exit:Line"}},
+                      TriggerCase{"KinematicBox", true, -1, {"enter:Line", "exit:Line"}},
+                      TriggerCase{"SwitchedOffBefore", false, 0, {}},
+                      // At 30 steps the sphere is at x = 0, inside the volume.
+                      TriggerCase{
+                          "SwitchedOffWhileInside", false, 30, {"enter:Line", "exit:Line"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsScene, TriggerSwitchedOffWhileInsideExitsAtOnceAndNeverAgain) {
@@ -123,13 +124,14 @@ TEST_P(SphereQueries, FindEveryColliderInRangeOnTheMaskedLayers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, SphereQueries,
-    ::testing::Values(
-        QueryCase{"Layer9", 1u << 9, true, {"Near9", "Trigger9", "Part9"}},
-        QueryCase{"Layer9WithoutTriggers", 1u << 9, false, {"Near9", "Part9"}},
-        QueryCase{"Layer0", 1u << 0, true, {"Near0"}},
-        QueryCase{"AllLayers", engine::PhysicsWorld::kAllLayers, true,
-                  {"Near0", "Near9", "Trigger9", "Part9"}},
-        QueryCase{"NoLayer", 0, true, {}}),
+    ::testing::Values(QueryCase{"Layer9", 1u << 9, true, {"Near9", "Trigger9", "Part9"}},
+                      QueryCase{"Layer9WithoutTriggers", 1u << 9, false, {"Near9", "Part9"}},
+                      QueryCase{"Layer0", 1u << 0, true, {"Near0"}},
+                      QueryCase{"AllLayers",
+                                engine::PhysicsWorld::kAllLayers,
+                                true,
+                                {"Near0", "Near9", "Trigger9", "Part9"}},
+                      QueryCase{"NoLayer", 0, true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SphereQuery, SeesPlacementsAndScalesSetSinceTheLastStep) {

@@ -1,23 +1,26 @@
 #include "platform/physics/internal/ContactTracker.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/core/Entity.h"
 #include "platform/physics/internal/BulletMath.h"
 
 namespace engine::detail {
 
-EventSide ContactTracker::Side(const ColliderRecord& c) { return {c.ref, c.bodyEntity, c.key}; }
+EventSide ContactTracker::Side(const ColliderRecord& c) {
+  return {c.ref, c.bodyEntity, c.key};
+}
 
 void ContactTracker::Emit(PairEventKind kind, const Touching& t, size_t first, size_t end) {
   PairEvent& ev = pending_.steps.emplace_back();
   ev.kind = kind;
-  ev.a = Side(*t.a);
-  ev.b = Side(*t.b);
+  ev.a = t.a;
+  ev.b = t.b;
   ev.firstPoint = static_cast<uint32_t>(pending_.points.size());
   ev.numPoints = static_cast<uint32_t>(end - first);
   for (size_t k = first; k < end; ++k) {
-    const RawPoint& r = raw_[sorted_[k].index];
+    const RawPoint& r = raw_[IndexOf(sorted_[k])];
     const btManifoldPoint& pt = *r.point;
     // Bullet's normal points from body 1 towards body 0; stored pointing towards side a.
     Vec3 normal = FromBt(pt.m_normalWorldOnB);
@@ -45,28 +48,33 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
       ColliderRecord* c1 = o1->ColliderAt(pt.m_index1);
       if (!c0 || !c1) continue;
       bool flip = c1->key < c0->key;
-      sorted_.push_back({flip ? PairKey{c1->key, c0->key} : PairKey{c0->key, c1->key},
-                         static_cast<uint32_t>(raw_.size())});
+      const ColliderRecord* a = flip ? c1 : c0;
+      const ColliderRecord* b = flip ? c0 : c1;
+      assert(b->key.packed >> (64 - kIndexBits) == 0 && raw_.size() < (1u << kIndexBits) &&
+             "entity serial or contact count beyond the packed sort key");
+      sorted_.push_back({a->key.packed, b->key.packed << kIndexBits | raw_.size()});
       raw_.push_back({flip ? c1 : c0, flip ? c0 : c1, &pt, flip});
     }
   }
-  std::sort(sorted_.begin(), sorted_.end(), [](const SortItem& x, const SortItem& y) {
-    return x.key != y.key ? x.key < y.key : x.index < y.index;
-  });
+  std::sort(sorted_.begin(), sorted_.end());
 
   // Merge the step's pairs with the previous step's, both sorted by key.
   next_.clear();
   size_t i = 0, j = 0;
   while (i < sorted_.size() || j < touching_.size()) {
-    if (i < sorted_.size() && (j == touching_.size() || sorted_[i].key < touching_[j].key)) {
+    PairKey key;
+    if (i < sorted_.size()) key = KeyOf(sorted_[i]);
+    if (i < sorted_.size() && (j == touching_.size() || key < touching_[j].key)) {
       // Not touching before: it begins only when it really touches.
       size_t end = i;
       bool touches = false;
-      for (; end < sorted_.size() && sorted_[end].key == sorted_[i].key; ++end)
-        touches = touches || raw_[sorted_[end].index].point->getDistance() <= 0;
+      for (; end < sorted_.size() && sorted_[end].first == sorted_[i].first &&
+             (sorted_[end].second >> kIndexBits) == (sorted_[i].second >> kIndexBits);
+           ++end)
+        touches = touches || raw_[IndexOf(sorted_[end])].point->getDistance() <= 0;
       if (touches) {
-        const RawPoint& r = raw_[sorted_[i].index];
-        Touching t{sorted_[i].key, r.a, r.b, r.a->trigger || r.b->trigger};
+        const RawPoint& r = raw_[IndexOf(sorted_[i])];
+        Touching t{key, r.a, r.b, r.a->trigger || r.b->trigger};
         if (t.trigger)
           Emit(PairEventKind::TriggerEnter, t, i, i);
         else
@@ -74,14 +82,15 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         next_.push_back(t);
       }
       i = end;
-    } else if (j < touching_.size() &&
-               (i == sorted_.size() || touching_[j].key < sorted_[i].key)) {
+    } else if (j < touching_.size() && (i == sorted_.size() || touching_[j].key < key)) {
       const Touching& t = touching_[j++];
       Emit(t.trigger ? PairEventKind::TriggerExit : PairEventKind::ContactEnd, t, 0, 0);
     } else {  // touching before and still within reach
       const Touching& t = touching_[j++];
       size_t end = i;
-      while (end < sorted_.size() && sorted_[end].key == t.key) ++end;
+      while (end < sorted_.size() && sorted_[end].first == sorted_[i].first &&
+             (sorted_[end].second >> kIndexBits) == (sorted_[i].second >> kIndexBits))
+        ++end;
       if (!t.trigger) Emit(PairEventKind::ContactPersist, t, i, end);
       next_.push_back(t);
       i = end;
@@ -93,7 +102,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
 void ContactTracker::ColliderRemoved(const ColliderRecord& c, bool keepNames) {
   auto it = std::remove_if(touching_.begin(), touching_.end(), [&](const Touching& t) {
     if (t.a != &c && t.b != &c) return false;
-    PairEvent& ev = pending_.removals.emplace_back();
+    RemovalEvent& ev = pending_.removals.emplace_back();
     ev.kind = t.trigger ? PairEventKind::TriggerExit : PairEventKind::ContactEnd;
     ev.a = Side(*t.a);
     ev.b = Side(*t.b);

@@ -26,7 +26,8 @@ struct PairKey {
 
 enum class PairEventKind { ContactBegin, ContactPersist, ContactEnd, TriggerEnter, TriggerExit };
 
-/// One side of a pair, by handle: the entities may be gone when the event is delivered.
+/// One side of a pair ended by a collider leaving, by handle: its entity may be gone by the time
+/// the event is delivered.
 struct EventSide {
   /// The collider; its handle's entity is the collider's entity.
   ComponentRef<Collider> collider;
@@ -35,19 +36,28 @@ struct EventSide {
   ColliderKey key;
 };
 
+/// An event found by a step. Its records stay valid until the event is delivered (records of
+/// colliders that leave meanwhile are kept, marked removed, until then).
 struct PairEvent {
   PairEventKind kind = PairEventKind::ContactBegin;
-  EventSide a, b;
+  ColliderRecord* a = nullptr;
+  ColliderRecord* b = nullptr;
   /// Contact points in the batch's point list, normals pointing from b towards a.
   uint32_t firstPoint = 0, numPoints = 0;
-  /// For a pair ended by a collider leaving: the index of the two entity names kept for the
-  /// trace (a's, then b's) in the batch's name list; -1 otherwise.
+};
+
+/// The end of a pair because one of its colliders left the physics.
+struct RemovalEvent {
+  PairEventKind kind = PairEventKind::ContactEnd;
+  EventSide a, b;
+  /// Index of the two entity names kept for the trace (a's, then b's) in the batch's name
+  /// list; -1 when none were kept.
   int32_t names = -1;
 };
 
 /// The events of one dispatch: the ends caused by colliders leaving, then the steps' events.
 struct EventBatch {
-  std::vector<PairEvent> removals;
+  std::vector<RemovalEvent> removals;
   std::vector<std::string> names;
   std::vector<PairEvent> steps;
   std::vector<ContactPoint> points;
@@ -70,6 +80,8 @@ class ContactTracker {
   void TakeEvents(EventBatch& batch) { std::swap(batch, pending_); }
   /// Pairs touching after the last step.
   size_t TouchingCount() const { return touching_.size(); }
+  /// Step events wait for delivery (records they name must be kept).
+  bool HasStepEvents() const { return !pending_.steps.empty(); }
 
  private:
   struct Touching {
@@ -85,11 +97,23 @@ class ContactTracker {
     const btManifoldPoint* point;
     bool flip;  // the pair's a is Bullet's body 1
   };
-  // What gets sorted: small, so that sorting a busy step stays cheap.
+  // What gets sorted, 16 bytes, so that sorting a busy step stays cheap: the pair's first
+  // collider id, then its second id and the point's index into raw_ (which keeps Bullet's order
+  // among the points of one pair) packed together.
   struct SortItem {
-    PairKey key;
-    uint32_t index;  // into raw_, which keeps Bullet's order among one pair's points
+    uint64_t first;
+    uint64_t second;
+    friend bool operator<(const SortItem& x, const SortItem& y) {
+      return x.first != y.first ? x.first < y.first : x.second < y.second;
+    }
   };
+  static constexpr int kIndexBits = 20;  // up to a million contact points a step
+  static PairKey KeyOf(const SortItem& s) {
+    return {ColliderKey::FromPacked(s.first), ColliderKey::FromPacked(s.second >> kIndexBits)};
+  }
+  static uint32_t IndexOf(const SortItem& s) {
+    return static_cast<uint32_t>(s.second & ((1u << kIndexBits) - 1));
+  }
   static EventSide Side(const ColliderRecord& c);
   void Emit(PairEventKind kind, const Touching& t, size_t first, size_t end);
 

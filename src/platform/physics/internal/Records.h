@@ -28,13 +28,18 @@ struct ColliderKey {
   ColliderKey() = default;
   ColliderKey(uint64_t serial, uint32_t slot) : packed(serial << 16 | (slot & 0xffffu)) {}
   uint64_t Serial() const { return packed >> 16; }
+  static ColliderKey FromPacked(uint64_t p) {
+    ColliderKey k;
+    k.packed = p;
+    return k;
+  }
   friend auto operator<=>(const ColliderKey&, const ColliderKey&) = default;
 };
 
 struct BodyRecord;
 struct ColliderRecord;
 
-/// What the pair filter reads from a Bullet object's user index: bits 0-4 the layer, then...
+/// A Bullet object's user index, read by the pair filter: the layer in bits 0 to 4, and these.
 constexpr int kFilterHasBody = 1 << 5;      // it is or moves with a rigid body
 constexpr int kFilterHasCollider = 1 << 6;  // it has a shape (a body without colliders has none)
 
@@ -57,9 +62,10 @@ struct PhysObject {
   /// The entity placement last taken up (or, for a dynamic body, last written back).
   Vec3 placedPosition;
   Quat placedRotation;
-  bool placed = false;
   /// Angle a dynamic body has turned since its rotation was last written back, radians.
   float unwrittenTurn = 0;
+  /// The number of the step before which its placement or shape last changed.
+  uint64_t movedAt = 0;
 
   ColliderRecord* ColliderAt(int index) const {
     size_t i = index < 0 ? 0 : static_cast<size_t>(index);
@@ -86,6 +92,10 @@ struct ColliderRecord {
   Vec3 builtScale;
   btTransform builtLocal = btTransform::getIdentity();  // a compound child's place in its body
   bool shapeDirty = false;
+  /// Left the physics while events naming it were waiting; freed after they are delivered.
+  bool removed = false;
+  /// Its zero size has been reported (once is enough while a tween scales it up from 0).
+  bool warned = false;
 };
 
 /// A registered rigid body.

@@ -54,7 +54,25 @@ class LayerFilter : public btOverlapFilterCallback {
   const std::array<uint32_t, 32>& matrix_;
 };
 
-Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+// Skips the narrowphase of a pair in which neither side is dynamic and neither moved since the
+// last step: its contacts are still the ones Bullet found then. Kinematic enemies standing on a
+// static floor, or a resting plank next to a wall, cost nothing that way.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+  auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (pair.m_algorithm && a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) {
+    uint64_t step = static_cast<StepDispatcher&>(dispatcher).step;
+    auto* oa = static_cast<const PhysObject*>(a->getUserPointer());
+    auto* ob = static_cast<const PhysObject*>(b->getUserPointer());
+    if (oa->movedAt != step && ob->movedAt != step) return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+Vec3 Abs(Vec3 v) {
+  return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 // The Bullet shape of one collider volume, scaled by its entity's world scale. `inner` receives
 // its smallest half thickness; `degenerate` is set when the data gave a zero or negative size.
@@ -82,8 +100,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s, Vec3 scale, 
     case ColliderShape::Kind::Capsule: {
       int axis = std::clamp(s.axis, 0, 2);
       float along = axis == 0 ? a.x : (axis == 1 ? a.y : a.z);
-      float across = axis == 0 ? std::max(a.y, a.z) : (axis == 1 ? std::max(a.x, a.z)
-                                                                 : std::max(a.x, a.y));
+      float across =
+          axis == 0 ? std::max(a.y, a.z) : (axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y));
       float r = s.radius * across;
       degenerate = !(r > 0);
       r = std::max(r, kMinExtent);
@@ -163,12 +181,11 @@ class OverlapCollector : public btCollisionWorld::ContactResultCallback {
 
 // {"entity": name, "id": serial}, the trace's way of naming an entity. `kept` is the name to
 // use when the entity is gone.
-RawJson EntityJson(const EventSide& s, const std::string* kept) {
-  Entity* e = s.collider.Entity().Get();
+RawJson EntityJson(const std::string& name, ColliderKey key) {
   RawJson j;
   j.text = "{\"entity\":";
-  Trace::WriteString(j.text, e ? e->Name() : (kept ? *kept : std::string()));
-  j.text += ",\"id\":" + std::to_string(s.key.Serial()) + "}";
+  Trace::WriteString(j.text, name);
+  j.text += ",\"id\":" + std::to_string(key.Serial()) + "}";
   return j;
 }
 
@@ -195,7 +212,8 @@ const char* EventName(PairEventKind k) {
 WorldImpl::WorldImpl(Scene& scene) : scene_(scene) {
   layerMatrix_.fill(0xffffffffu);
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<StepDispatcher>(config_.get());
+  dispatcher_->setNearCallback(NearCallback);
   // Balls meet boxes (floor, walls, enemies, the plank) all the time: the exact sphere-box test
   // costs a fraction of the general convex one Bullet picks by default.
   sphereBox_ = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
@@ -220,6 +238,7 @@ WorldImpl::WorldImpl(Scene& scene) : scene_(scene) {
 }
 
 WorldImpl::~WorldImpl() {
+  graveyard_.clear();
   // Components outlive the world only in a scene's last moments; they must not call back.
   for (auto& c : colliders_) {
     c->collider->record_ = nullptr;
@@ -233,7 +252,15 @@ WorldImpl::~WorldImpl() {
   bodies_.clear();
 }
 
-void WorldImpl::Warn(const std::string& line) { scene_.GetEngine().GetLog().Line("physics: " + line); }
+void WorldImpl::Warn(const std::string& line) {
+  scene_.GetEngine().GetLog().Line("physics: " + line);
+}
+
+void WorldImpl::WarnDegenerate(ColliderRecord& c, const ColliderShape& s) {
+  if (c.warned) return;
+  c.warned = true;
+  Warn("'" + c.entity->Name() + "' " + KindName(s.kind) + ": its size must be above 0");
+}
 
 void WorldImpl::SetGravity(Vec3 g) {
   gravity_ = g;
@@ -286,8 +313,9 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     if (c->owner == rec) Detach(*c);  // they find their new owner (or turn static) at the next sync
   RemoveFromWorld(rec->obj);
   rb.record_ = nullptr;
-  bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(),
-                             [rec](const std::unique_ptr<BodyRecord>& b) { return b.get() == rec; }));
+  bodies_.erase(
+      std::find_if(bodies_.begin(), bodies_.end(),
+                   [rec](const std::unique_ptr<BodyRecord>& b) { return b.get() == rec; }));
   structureDirty_ = true;
 }
 
@@ -314,9 +342,15 @@ void WorldImpl::RemoveCollider(Collider& c) {
   tracker_.ColliderRemoved(*rec, trace.physics && trace.Enabled());
   Detach(*rec);
   c.record_ = nullptr;
-  colliders_.erase(
+  auto it =
       std::find_if(colliders_.begin(), colliders_.end(),
-                   [rec](const std::unique_ptr<ColliderRecord>& r) { return r.get() == rec; }));
+                   [rec](const std::unique_ptr<ColliderRecord>& r) { return r.get() == rec; });
+  if (dispatching_ || tracker_.HasStepEvents()) {
+    // Events waiting for delivery name the record: keep it until they are delivered.
+    rec->removed = true;
+    graveyard_.push_back(std::move(*it));
+  }
+  colliders_.erase(it);
 }
 
 // --- building -------------------------------------------------------------------------------
@@ -327,7 +361,9 @@ BodyRecord* WorldImpl::OwnerOf(const ColliderRecord& c) const {
   return nullptr;
 }
 
-void WorldImpl::Claim(BodyRecord& body) { ClaimTree(body, body.entity); }
+void WorldImpl::Claim(BodyRecord& body) {
+  ClaimTree(body, body.entity);
+}
 
 void WorldImpl::ClaimTree(BodyRecord& body, Entity* e) {
   for (auto& comp : e->Components())
@@ -413,7 +449,7 @@ void WorldImpl::BuildBody(BodyRecord& body) {
     c.builtScale = c.entity->LossyScale();
     bool degenerate = false;
     shape = MakeShape(s, c.builtScale, inner, degenerate);
-    if (degenerate) Warn("'" + c.entity->Name() + "' " + KindName(s.kind) + ": size must be above 0");
+    if (degenerate) WarnDegenerate(c, s);
     // A single shape is the body itself, so its centre is the centre of mass.
     offset = CenterOffset(s, c.builtScale);
   } else {
@@ -426,8 +462,7 @@ void WorldImpl::BuildBody(BodyRecord& body) {
       float childInner = 0;
       bool degenerate = false;
       auto child = MakeShape(s, c->builtScale, childInner, degenerate);
-      if (degenerate)
-        Warn("'" + c->entity->Name() + "' " + KindName(s.kind) + ": size must be above 0");
+      if (degenerate) WarnDegenerate(*c, s);
       inner = std::min(inner, childInner);
       compound->addChildShape(c->builtLocal * CenterOffset(s, c->builtScale), child.get());
       children.push_back(std::move(child));
@@ -480,9 +515,14 @@ void WorldImpl::BuildBody(BodyRecord& body) {
     bt->setInterpolationWorldTransform(t);
   }
   bt->updateInertiaTensor();
+  // Spheres (any shape with equal moments) have no gyroscopic torque: skip Bullet's work on it.
+  if (inertia.x() == inertia.y() && inertia.y() == inertia.z())
+    bt->setFlags(bt->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+  else
+    bt->setFlags(bt->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+  obj.movedAt = dispatcher_->step;
   obj.placedPosition = p;
   obj.placedRotation = q;
-  obj.placed = true;
   if ((!existed || typeChanged) && !kinematic) {
     bt->setLinearVelocity(ToBt(rb.velocity_) * LinearFactor(rb));
     bt->setAngularVelocity(ToBt(rb.angularVelocity_) * AngularFactor(rb));
@@ -508,14 +548,15 @@ void WorldImpl::BuildStandalone(ColliderRecord& c) {
   float inner = 0;
   bool degenerate = false;
   auto shape = MakeShape(s, c.builtScale, inner, degenerate);
-  if (degenerate) Warn("'" + c.entity->Name() + "' " + KindName(s.kind) + ": size must be above 0");
+  if (degenerate) WarnDegenerate(c, s);
   if (!obj.object) {
     obj.object = std::make_unique<btCollisionObject>();
     obj.object->setUserPointer(&obj);
   }
   obj.object->setCollisionShape(shape.get());
   obj.shape = std::move(shape);
-  int flags = c.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  int flags =
+      c.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   obj.object->setCollisionFlags(flags);
   obj.object->forceActivationState(DISABLE_DEACTIVATION);
@@ -531,9 +572,9 @@ void WorldImpl::BuildStandalone(ColliderRecord& c) {
   btTransform t = ToBt(p, q) * obj.offset;
   obj.object->setWorldTransform(t);
   obj.object->setInterpolationWorldTransform(t);
+  obj.movedAt = dispatcher_->step;
   obj.placedPosition = p;
   obj.placedRotation = q;
-  obj.placed = true;
   c.shapeDirty = false;
   AddToWorld(obj);
 }
@@ -575,14 +616,19 @@ void WorldImpl::ApplyBodySettings(BodyRecord& body) {
   }
 }
 
-void WorldImpl::RebuildBody(BodyRecord& body) { body.rebuild = true; }
+void WorldImpl::MarkForRebuild(BodyRecord& body) {
+  body.rebuild = true;
+}
 
 void WorldImpl::ApplyMaterial(ColliderRecord& c) {
-  if (c.own && c.own->object) {
-    c.own->object->setFriction(c.collider->friction_);
-    c.own->object->setRestitution(c.collider->bounciness_);
-  } else if (c.owner) {
-    c.owner->rebuild = true;  // a body's material is its first collider's
+  btCollisionObject* object = nullptr;
+  if (c.own)
+    object = c.own->object.get();
+  else if (c.owner && !c.owner->rebuild && c.owner->obj.colliders.front() == &c)
+    object = c.owner->obj.object.get();  // a body's material is its first collider's
+  if (object) {
+    object->setFriction(c.collider->friction_);
+    object->setRestitution(c.collider->bounciness_);
   }
 }
 
@@ -606,39 +652,43 @@ void WorldImpl::Sync() {
     for (auto& c : colliders_)
       if (!c->attached) Attach(*c);
   }
-  CheckGeometry();
-  for (auto& b : bodies_)
-    if (b->rebuild) BuildBody(*b);
-  for (auto& c : colliders_)
-    if (c->own && c->shapeDirty) BuildStandalone(*c);
-  TakePlacements();
-}
-
-void WorldImpl::CheckGeometry() {
-  // Scale and layer have no change notifications: compare with what the shapes were built from.
+  // Scale and layer have no change notifications: compare them with what the shapes were built
+  // from. Static colliders and triggers take up their entities' placements in the same pass.
+  bool rebuildColliders = false;
   for (auto& c : colliders_) {
     if (!c->attached) continue;
-    bool changed = !(c->entity->LossyScale() == c->builtScale);
+    bool scaled = !(c->entity->LossyScale() == c->builtScale);
     if (c->own) {
-      if (changed || Layer(c->entity->Layer()) != c->own->layer) c->shapeDirty = true;
+      if (scaled || Layer(c->entity->Layer()) != c->own->layer) c->shapeDirty = true;
+      if (c->shapeDirty)
+        rebuildColliders = true;  // rebuilt (and placed) below
+      else
+        Place(*c->own, *c->entity);
     } else if (c->owner && !c->owner->rebuild) {
-      if (!changed && c->entity != c->owner->entity) changed = !(LocalInBody(*c) == c->builtLocal);
-      if (changed) c->owner->rebuild = true;
+      if (!scaled && c->entity != c->owner->entity) scaled = !(LocalInBody(*c) == c->builtLocal);
+      if (scaled) c->owner->rebuild = true;
     }
   }
-  for (auto& b : bodies_)
+  for (auto& b : bodies_) {
     if (b->obj.object && Layer(b->entity->Layer()) != b->obj.layer) b->rebuild = true;
+    if (b->rebuild)
+      BuildBody(*b);
+    else
+      PlaceBody(*b);
+  }
+  if (rebuildColliders)
+    for (auto& c : colliders_)
+      if (c->own && c->shapeDirty) BuildStandalone(*c);
 }
 
-void WorldImpl::TakePlacements() {
-  for (auto& b : bodies_) {
-    PhysObject& obj = b->obj;
-    btRigidBody* bt = b->Body();
-    Vec3 p = b->entity->Position();
-    Quat q = b->entity->Rotation();
-    if (p == obj.placedPosition && q == obj.placedRotation) continue;
+void WorldImpl::PlaceBody(BodyRecord& b) {
+  PhysObject& obj = b.obj;
+  btRigidBody* bt = b.Body();
+  Vec3 p = b.entity->Position();
+  Quat q = b.entity->Rotation();
+  if (!(p == obj.placedPosition && q == obj.placedRotation)) {
     btTransform t = ToBt(p, q) * obj.offset;
-    if (b->kinematic) {
+    if (b.kinematic) {
       // Only the target: Bullet derives the kinematic velocity from the last step's placement.
       bt->setWorldTransform(t);
     } else {
@@ -647,19 +697,21 @@ void WorldImpl::TakePlacements() {
     }
     obj.placedPosition = p;
     obj.placedRotation = q;
+    obj.movedAt = dispatcher_->step;
   }
-  for (auto& c : colliders_) {
-    if (!c->own) continue;
-    PhysObject& obj = *c->own;
-    Vec3 p = c->entity->Position();
-    Quat q = c->entity->Rotation();
-    if (p == obj.placedPosition && q == obj.placedRotation) continue;
-    btTransform t = ToBt(p, q) * obj.offset;
-    obj.object->setWorldTransform(t);
-    obj.object->setInterpolationWorldTransform(t);
-    obj.placedPosition = p;
-    obj.placedRotation = q;
-  }
+  if (!b.kinematic) ClampAngular(*bt, b.rb->maxAngularVelocity_);
+}
+
+void WorldImpl::Place(PhysObject& obj, const Entity& e) {
+  Vec3 p = e.Position();
+  Quat q = e.Rotation();
+  if (p == obj.placedPosition && q == obj.placedRotation) return;
+  btTransform t = ToBt(p, q) * obj.offset;
+  obj.object->setWorldTransform(t);
+  obj.object->setInterpolationWorldTransform(t);
+  obj.placedPosition = p;
+  obj.placedRotation = q;
+  obj.movedAt = dispatcher_->step;
 }
 
 void WorldImpl::ApplyForces(float dt) {
@@ -679,6 +731,7 @@ void WorldImpl::ApplyForces(float dt) {
     btVector3 dw = bt->getInvInertiaTensorWorld() * ToBt(b->torque * dt + b->torqueImpulse) +
                    ToBt(b->angularVelocityChange + b->angularAcceleration * dt);
     bt->setAngularVelocity(bt->getAngularVelocity() + dw * ang);
+    ClampAngular(*bt, rb.maxAngularVelocity_);
     b->ClearForces();
   }
 }
@@ -686,10 +739,9 @@ void WorldImpl::ApplyForces(float dt) {
 void WorldImpl::Step(float dt) {
   Sync();
   ApplyForces(dt);
-  for (auto& b : bodies_)
-    if (!b->kinematic) ClampAngular(*b->Body(), b->rb->maxAngularVelocity_);
   // One Bullet step of exactly dt: no substeps, no interpolation.
   world_->stepSimulation(dt, 0, dt);
+  ++dispatcher_->step;
   WriteBack(dt);
   tracker_.Collect(*dispatcher_);
   Trace& trace = scene_.GetEngine().GetTrace();
@@ -753,59 +805,79 @@ void WorldImpl::DispatchEvents() {
   Trace& trace = scene_.GetEngine().GetTrace();
   const bool tracing = trace.physics && trace.Enabled();
   // Callbacks may remove colliders: their ends go to the tracker's next batch, not this one.
-  for (const PairEvent& ev : delivering_.removals) Deliver(ev, delivering_, tracing);
-  for (const PairEvent& ev : delivering_.steps) Deliver(ev, delivering_, tracing);
+  dispatching_ = true;
+  for (const RemovalEvent& ev : delivering_.removals) {
+    Collider* a = ev.a.collider.Get();
+    Collider* b = ev.b.collider.Get();
+    if (tracing) {
+      const std::string* kept =
+          ev.names >= 0 ? &delivering_.names[static_cast<size_t>(ev.names)] : nullptr;
+      TraceEvent(ev.kind, a ? a->GetEntity().Name() : (kept ? kept[0] : std::string()), ev.a.key,
+                 b ? b->GetEntity().Name() : (kept ? kept[1] : std::string()), ev.b.key, nullptr,
+                 0);
+    }
+    Deliver(ev.kind, a, b, ev.a.bodyEntity, ev.b.bodyEntity, nullptr, 0);
+  }
+  for (const PairEvent& ev : delivering_.steps) {
+    // A record that left during this dispatch (or since the step) is kept until now; its
+    // collider is still there unless its entity was freed.
+    Collider* a = ev.a->removed ? ev.a->ref.Get() : ev.a->collider;
+    Collider* b = ev.b->removed ? ev.b->ref.Get() : ev.b->collider;
+    const ContactPoint* points = ev.numPoints ? &delivering_.points[ev.firstPoint] : nullptr;
+    if (tracing && a && b)
+      TraceEvent(ev.kind, a->GetEntity().Name(), ev.a->key, b->GetEntity().Name(), ev.b->key,
+                 points, ev.numPoints);
+    const bool ending =
+        ev.kind == PairEventKind::ContactEnd || ev.kind == PairEventKind::TriggerExit;
+    // A begin or persist of a pair whose collider left is dropped: its end comes with the next
+    // dispatch.
+    if (!ending && (ev.a->removed || ev.b->removed)) continue;
+    Deliver(ev.kind, a, b, ev.a->bodyEntity, ev.b->bodyEntity, points, ev.numPoints);
+  }
+  dispatching_ = false;
   delivering_.Clear();
+  graveyard_.clear();
 }
 
-void WorldImpl::Deliver(const PairEvent& ev, const EventBatch& batch, bool tracing) {
-  const bool ending = ev.kind == PairEventKind::ContactEnd || ev.kind == PairEventKind::TriggerExit;
-  const bool contact = ev.kind == PairEventKind::ContactBegin ||
-                       ev.kind == PairEventKind::ContactPersist ||
-                       ev.kind == PairEventKind::ContactEnd;
-  if (tracing) {
-    const std::string* names = ev.names >= 0 ? &batch.names[static_cast<size_t>(ev.names)] : nullptr;
-    RawJson a = EntityJson(ev.a, names), b = EntityJson(ev.b, names ? names + 1 : nullptr);
-    Trace& trace = scene_.GetEngine().GetTrace();
-    if (ev.numPoints) {
-      const ContactPoint& p = batch.points[ev.firstPoint];
-      trace.Record(EventName(ev.kind), {{"a", a},
-                                        {"b", b},
-                                        {"points", static_cast<int>(ev.numPoints)},
-                                        {"point", p.point},
-                                        {"normal", p.normal}});
-    } else {
-      trace.Record(EventName(ev.kind), {{"a", a}, {"b", b}});
-    }
-  }
-  Collider* colliders[2] = {ev.a.collider.Get(), ev.b.collider.Get()};
+void WorldImpl::TraceEvent(PairEventKind kind, const std::string& nameA, ColliderKey a,
+                           const std::string& nameB, ColliderKey b, const ContactPoint* points,
+                           uint32_t numPoints) {
+  Trace& trace = scene_.GetEngine().GetTrace();
+  if (numPoints)
+    trace.Record(EventName(kind), {{"a", EntityJson(nameA, a)},
+                                   {"b", EntityJson(nameB, b)},
+                                   {"points", static_cast<int>(numPoints)},
+                                   {"point", points[0].point},
+                                   {"normal", points[0].normal}});
+  else
+    trace.Record(EventName(kind), {{"a", EntityJson(nameA, a)}, {"b", EntityJson(nameB, b)}});
+}
+
+void WorldImpl::Deliver(PairEventKind kind, Collider* a, Collider* b, EntityRef bodyA,
+                        EntityRef bodyB, const ContactPoint* points, uint32_t numPoints) {
+  const bool contact = kind == PairEventKind::ContactBegin ||
+                       kind == PairEventKind::ContactPersist || kind == PairEventKind::ContactEnd;
   for (int side = 0; side < 2; ++side) {
-    Collider* own = colliders[side];
-    Collider* other = colliders[1 - side];
+    Collider* own = side ? b : a;
+    Collider* other = side ? a : b;
     if (!own) continue;  // destroyed
-    // A begin or persist of a pair whose collider left during this dispatch is dropped: its end
-    // comes with the next dispatch.
-    if (!ending && (!own->record_ || !other || !other->record_)) continue;
     Entity* otherEntity = other ? &other->GetEntity() : nullptr;
     if (contact) {
       collision_.other = otherEntity;
       collision_.otherCollider = other;
       collision_.collider = own;
-      collision_.contacts.clear();
-      for (uint32_t i = 0; i < ev.numPoints; ++i) {
-        ContactPoint p = batch.points[ev.firstPoint + i];
-        if (side) p.normal = -p.normal;  // stored pointing towards side a
-        collision_.contacts.push_back(p);
-      }
+      collision_.contacts.assign(points, points + numPoints);
+      if (side)  // stored pointing towards side a
+        for (ContactPoint& p : collision_.contacts) p.normal = -p.normal;
     }
     TriggerEvent trigger{otherEntity, other};
-    const EventSide& self = side ? ev.b : ev.a;
-    Entity* receivers[2] = {&own->GetEntity(), self.bodyEntity.Get()};
+    const EntityRef& body = side ? bodyB : bodyA;
+    Entity* receivers[2] = {&own->GetEntity(), body.Id().generation ? body.Get() : nullptr};
     for (Entity* e : receivers) {
       // Index loop: a callback may add components, or switch the entity off.
       for (size_t i = 0; e && e->ActiveInHierarchy() && i < e->Components().size(); ++i) {
         Component* comp = e->Components()[i].get();
-        switch (ev.kind) {
+        switch (kind) {
           case PairEventKind::ContactBegin:
             comp->OnContactBegin(collision_);
             break;

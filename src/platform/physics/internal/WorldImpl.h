@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -19,6 +20,14 @@ class Scene;
 }
 
 namespace engine::detail {
+
+/// Bullet's dispatcher, knowing the number of the step it works on (for the near callback).
+class StepDispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  /// The next step to run; objects moved before it carry it in PhysObject::movedAt.
+  uint64_t step = 1;
+};
 
 class WorldImpl {
  public:
@@ -47,7 +56,7 @@ class WorldImpl {
   /// Gravity switch, damping, axis locks, continuous collision: applied at once.
   void ApplyBodySettings(BodyRecord& body);
   /// Mass or kinematic switch: the body is rebuilt before the next step.
-  void RebuildBody(BodyRecord& body);
+  void MarkForRebuild(BodyRecord& body);
   /// Friction or bounciness: applied at once.
   void ApplyMaterial(ColliderRecord& c);
   /// Centre or size: the shape is rebuilt before the next step.
@@ -68,27 +77,34 @@ class WorldImpl {
   void BuildStandalone(ColliderRecord& c);
   void RemoveFromWorld(PhysObject& obj);
   void AddToWorld(PhysObject& obj);
-  void CheckGeometry();
-  void TakePlacements();
+  void PlaceBody(BodyRecord& body);
+  void Place(PhysObject& obj, const Entity& e);
   void ApplyForces(float dt);
   void WriteBack(float dt);
   void TraceBodies();
-  void Deliver(const PairEvent& ev, const EventBatch& batch, bool tracing);
+  void Deliver(PairEventKind kind, Collider* a, Collider* b, EntityRef bodyA, EntityRef bodyB,
+               const ContactPoint* points, uint32_t numPoints);
+  void TraceEvent(PairEventKind kind, const std::string& nameA, ColliderKey a,
+                  const std::string& nameB, ColliderKey b, const ContactPoint* points,
+                  uint32_t numPoints);
   void Warn(const std::string& line);
+  void WarnDegenerate(ColliderRecord& c, const ColliderShape& s);
   /// Placement of a collider relative to its body's entity, in world units.
   btTransform LocalInBody(const ColliderRecord& c) const;
 
   Scene& scene_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionAlgorithmCreateFunc> sphereBox_, boxSphere_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<StepDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btOverlapFilterCallback> filter_;  // used by the broadphase's pair cache
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
-  std::vector<std::unique_ptr<BodyRecord>> bodies_;       // registration order
+  std::vector<std::unique_ptr<BodyRecord>> bodies_;         // registration order
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // registration order
+  std::vector<std::unique_ptr<ColliderRecord>> graveyard_;  // removed, named by waiting events
+  bool dispatching_ = false;
   bool structureDirty_ = false;  // something to claim, attach or rebuild
   ContactTracker tracker_;
   EventBatch delivering_;
