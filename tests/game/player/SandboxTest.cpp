@@ -6,6 +6,7 @@
 #include "flow/GameEvents.h"
 #include "platform/core/Engine.h"
 #include "player/BallController.h"
+#include "player/Ball.h"
 #include "player/BallStickman.h"
 #include "support/TestEngine.h"
 
@@ -79,4 +80,26 @@ TEST(StickmanSandbox, AnUnattendedBallIsLostAndReplacedFromAbove) {
   EXPECT_TRUE(ball->cellsCollided) << "landed";
   EXPECT_TRUE(ball->startMovement);
   EXPECT_NEAR(controller->instantietedBall->Position().y, 0.3f, 0.05f);
+}
+
+TEST(CubesSandbox, TheFirstPressStartsTheBallAndPlankHitsRaiseOnlyTheSpeed) {
+  TestGame g(RICOCHET_LEVELS_DIR);
+  engine::Scene& s = g.Load("sandbox_cubes.json");
+  g.Run(30, kDt);
+  auto* ball = s.Find("Ball")->GetComponent<game::Ball>();
+  EXPECT_FALSE(ball->startMovement);
+  g.E().GetInput().QueueDown({540, 400});
+  g.Run(1, kDt);
+  EXPECT_TRUE(ball->startMovement);
+  g.E().GetInput().QueueUp();
+  std::string hitTime;
+  for (int i = 0; i < 60 * 30 && hitTime.empty(); ++i) {
+    g.Run(1, kDt);
+    for (const std::string& l : g.TraceLines("raise"))
+      if (l.find("onBallIncreaseSpeed") != std::string::npos) hitTime = TimeOf(l);
+  }
+  ASSERT_FALSE(hitTime.empty()) << "the ball comes back to the plank";
+  EXPECT_EQ(EventsAt(g, hitTime),
+            (std::vector<std::string>{R"("event":"onBallIncreaseSpeed","args":[11]})"}));
+  EXPECT_TRUE(g.TraceLines("haptic").empty());
 }
