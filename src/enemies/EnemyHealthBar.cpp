@@ -18,6 +18,7 @@ int EnemyHealthBar::ColorIndex(float f) {
 
 void EnemyHealthBar::OnActivated() {
   rectTransform = GetEntity().GetComponent<engine::RectTransform>();
+  canvas_ = engine::CanvasOf(GetEntity());
 }
 
 void EnemyHealthBar::OnStart() {
@@ -33,20 +34,25 @@ void EnemyHealthBar::Place() {
   engine::Entity* enemy = attachedEnemy.Get();
   engine::Camera* camera = mainCamera.Get();
   engine::RectTransform* rect = rectTransform.Get();
+  engine::Canvas* canvas = canvas_.Get();
   engine::Entity* parent = GetEntity().Parent();
-  engine::Canvas* canvas = engine::CanvasOf(GetEntity());
-  if (!enemy || !camera || !rect || !parent || !canvas) return;
+  if (!enemy || !camera || !rect || !canvas || !parent) return;
   const engine::Input& in = GetEngine().GetInput();
   const int w = in.ScreenWidth(), h = in.ScreenHeight();
-  engine::Vec3 screen = camera->WorldToScreenPoint(enemy->Position(), w, h);
-  auto parentRect = engine::CanvasRect(*parent, w, h);
-  if (!parentRect) return;
-  // The pixel point in canvas units, then the anchored position that puts the pivot there.
   const float scale = canvas->ScaleFactor(w, h);
+  // The parent's rectangle in canvas units: the whole canvas when the bar lies right under it.
+  engine::Rect area{{0, 0}, {static_cast<float>(w) / scale, static_cast<float>(h) / scale}};
+  if (parent != &canvas->GetEntity()) {
+    auto r = engine::CanvasRect(*parent, w, h);
+    if (!r) return;
+    area = *r;
+  }
+  const engine::Vec3 screen = camera->WorldToScreenPoint(enemy->Position(), w, h);
+  // The pixel point in canvas units, then the anchored position that puts the pivot there.
   const engine::Vec2 target{screen.x / scale, (screen.y - yOffset) / scale};
-  const engine::Vec2 size = parentRect->Size();
-  const engine::Vec2 refMin = parentRect->min + size * rect->anchorMin;
-  const engine::Vec2 refMax = parentRect->min + size * rect->anchorMax;
+  const engine::Vec2 size = area.Size();
+  const engine::Vec2 refMin = area.min + size * rect->anchorMin;
+  const engine::Vec2 refMax = area.min + size * rect->anchorMax;
   rect->anchoredPosition = target - (refMin + (refMax - refMin) * rect->pivot);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/data/Fields.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Tween.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIImage.h"
 
@@ -41,6 +42,7 @@ class EnemyHealthBar : public engine::Component {
   engine::Tween healthSequence;
   engine::Tween colorSequence;
 
+  /// Fetches the bar's layout rectangle and its canvas.
   void OnActivated() override;
   void OnStart() override;
   /// Follows the enemy while it exists; afterwards the bar stays where it was placed last.
@@ -67,6 +69,8 @@ class EnemyHealthBar : public engine::Component {
  private:
   void Place();
   void ColorAnimation(float f, float duration);
+
+  engine::ComponentRef<engine::Canvas> canvas_;  // the UI root the bar lies in
 };
 
 }  // namespace game

@@ -2,14 +2,15 @@
 
 #include <cmath>
 
-#include "platform/anim/Animator.h"
 #include "platform/core/Entity.h"
-#include "platform/render/FigureRenderer.h"
 
 namespace game {
 
 namespace {
 constexpr float kDegrees = 57.29578f;
+// Bone angles closer than this (degrees) to the solved ones reuse the solution: a degree moves
+// the neck by about a centimetre.
+constexpr float kResolve = 1.f;
 
 // The rotation that turns +y onto the unit vector `to`.
 engine::Quat FromUp(engine::Vec3 to) {
@@ -22,22 +23,44 @@ engine::Quat FromUp(engine::Vec3 to) {
   }
   return engine::Quat::AngleAxis(std::acos(d) * kDegrees, axis.Normalized());
 }
+
+bool Near(engine::Vec3 a, engine::Vec3 b) {
+  return std::fabs(a.x - b.x) < kResolve && std::fabs(a.y - b.y) < kResolve &&
+         std::fabs(a.z - b.z) < kResolve;
+}
 }  // namespace
 
+void HeadAttachment::OnStart() {
+  if (engine::Entity* parent = GetEntity().Parent()) {
+    figure_ = parent->GetComponent<engine::FigureRenderer>();
+    animator_ = parent->GetComponent<engine::Animator>();
+  }
+}
+
 void HeadAttachment::OnUpdate() {
-  engine::Entity* figure = GetEntity().Parent();
-  if (!figure) return;
-  const auto* body = figure->GetComponent<engine::FigureRenderer>();
-  const auto* anim = figure->GetComponent<engine::Animator>();
-  if (!body || !anim) return;
-  const engine::Pose& pose = anim->CurrentPose();
+  const engine::FigureRenderer* figure = figure_.Get();
+  const engine::Animator* animator = animator_.Get();
+  if (!figure || !animator) return;
+  const engine::Pose& pose = animator->CurrentPose();
+  const engine::Vec3 hips = pose[engine::Bone::Hips], spine = pose[engine::Bone::Spine];
+  if (!solved_ || !Near(hips, hips_) || !Near(spine, spine_)) {
+    engine::Pose core;
+    core[engine::Bone::Hips] = hips;
+    core[engine::Bone::Spine] = spine;
+    neck_ = engine::FigureRenderer::JointPosition(figure->figure, core, engine::Bone::Head);
+    const engine::Vec3 chest =
+        engine::FigureRenderer::JointPosition(figure->figure, core, engine::Bone::Spine);
+    const engine::Vec3 along = (neck_ - chest).Normalized();
+    lean_ = along.Length() > 0.5f ? FromUp(along) : engine::Quat::Identity();
+    hips_ = hips;
+    spine_ = spine;
+    solved_ = true;
+  }
+  const bool turned = !(pose.rootRotation == engine::Vec3{});
+  const engine::Quat root = turned ? engine::Quat::Euler(pose.rootRotation) : engine::Quat{};
+  const engine::Quat turn = turned ? root * lean_ : lean_;
   const engine::Vec3 neck =
-      engine::FigureRenderer::JointPosition(body->figure, pose, engine::Bone::Head);
-  const engine::Vec3 chest =
-      engine::FigureRenderer::JointPosition(body->figure, pose, engine::Bone::Spine);
-  engine::Vec3 along = (neck - chest).Normalized();
-  if (along.Length() < 0.5f) along = {0, 1, 0};
-  const engine::Quat turn = FromUp(along);
+      (turned ? root * (neck_ * pose.rootScale) : neck_ * pose.rootScale) + pose.rootOffset;
   GetEntity().SetLocalPosition(neck + turn * offset);
   GetEntity().SetLocalRotation(turn);
 }

@@ -3,8 +3,10 @@
 // following the parent's animation pose: the prop sits at the neck joint plus `offset`, turned
 // the way the neck points, so that it bobs with a walk and falls with the figure when it dies.
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/data/Fields.h"
+#include "platform/render/FigureRenderer.h"
 
 namespace game {
 
@@ -14,11 +16,25 @@ class HeadAttachment : public engine::Component {
   /// forward), in the figure's units.
   engine::Vec3 offset{0, 0.5f, 0};
 
+  /// Finds the parent's figure and animator.
+  void OnStart() override;
+  /// Places the prop by the parent's current pose.
   void OnUpdate() override;
 
   static void Declare(engine::TypeBuilder<HeadAttachment>& t) {
     t.Field("offset", &HeadAttachment::offset);
   }
+
+ private:
+  engine::ComponentRef<engine::FigureRenderer> figure_;
+  engine::ComponentRef<engine::Animator> animator_;
+  // The neck joint and the neck's lean for the hips and spine angles they were solved for: only
+  // those two bones move the neck before the pose's root turn, scale and offset, which are cheap
+  // to apply, so the figure is solved again only when they change.
+  bool solved_ = false;
+  engine::Vec3 hips_, spine_;
+  engine::Vec3 neck_;
+  engine::Quat lean_;
 };
 
 }  // namespace game

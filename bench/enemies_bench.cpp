@@ -1,0 +1,82 @@
+// The stickman level with 300 walking enemies, each with its health bar, and 20 balls in play:
+// 30 s of game time at 1/60 s per frame, headless. Goal: at least 100 times faster than real
+// time ("x_real_time"). The enemies get health enough to live through the run, so that all 300
+// walk, carry their bars and take hits from start to end.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "enemies/EnemySimple.h"
+#include "flow/GameEvents.h"
+#include "game/GameSession.h"
+#include "platform/core/Engine.h"
+#include "player/BallController.h"
+
+namespace {
+
+constexpr int kEnemies = 300;
+constexpr int kBalls = 20;
+constexpr float kDt = 1.f / 60.f;
+constexpr int kFrames = 30 * 60;
+
+void BM_StickmanLevel300Enemies20Balls(benchmark::State& state) {
+  double bars = 0, hits = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::EngineOptions o;
+    o.levelsDir = RICOCHET_LEVELS_DIR;
+    o.storePath = ":memory:";
+    o.echoLog = false;
+    game::GameSession session(o);
+    engine::Engine& e = session.GetEngine();
+    std::string err = e.LoadScenePath(o.levelsDir + "/sandbox_stickman.json");
+    engine::Scene* s = e.ActiveScene();
+    engine::Entity* enemyTemplate = s ? s->TemplateFile("templates/enemy_simple.json") : nullptr;
+    if (!err.empty() || !enemyTemplate) {
+      state.SkipWithError(err.empty() ? "the level has no enemy template" : err.c_str());
+      return;
+    }
+    engine::Entity* enemies = s->Find("Enemies");
+    auto* controller = s->Find("BallController")->GetComponent<game::BallController>();
+    e.Frame(kDt);
+    // 10 columns 0.8 apart and 30 rows 0.5 apart over the far two thirds of the floor (enemies
+    // pass through each other); they enter battle, and make their bars, as they are copied.
+    std::vector<game::EnemySimple*> spawned;
+    for (int i = 0; i < kEnemies; ++i) {
+      engine::Entity* enemy = s->Instantiate(engine::Template(enemyTemplate->Ref()), enemies);
+      enemy->SetPosition(
+          {-3.6f + 0.8f * static_cast<float>(i % 10), 0, static_cast<float>(i / 10)});
+      auto* walker = enemy->GetComponent<game::EnemySimple>();
+      walker->health = 1000000;
+      walker->SetStartHealth();
+      spawned.push_back(walker);
+    }
+    game::GameEvents::gameEvents->GameStart();
+    for (int i = 1; i < kBalls; ++i)
+      controller->InstantiateBall({e.GetRandom().Range(-3.5f, 3.5f), e.GetRandom().Range(1.f, 4.f),
+                                   e.GetRandom().Range(-3.f, 10.f)});
+    state.ResumeTiming();
+
+    for (int f = 0; f < kFrames; ++f) e.Frame(kDt);
+
+    state.PauseTiming();
+    bars = 0;
+    hits = 0;
+    for (game::EnemySimple* w : spawned) {
+      bars += w->healthBar ? 1 : 0;
+      hits += w->health < 1000000 ? 1 : 0;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["bars"] = bars;
+  state.counters["enemies_hit"] = hits;
+  // Real-time factor: the game time of a run over its measured wall time.
+  state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(kFrames) * kDt,
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_StickmanLevel300Enemies20Balls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
