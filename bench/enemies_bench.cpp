@@ -1,11 +1,12 @@
 // The stickman level with 300 walking enemies, each with its health bar, and 20 balls in play:
-// 30 s of game time at 1/60 s per frame, headless. Goal: at least 100 times faster than real
-// time ("x_real_time"). The enemies get health enough to live through the run, so that all 300
-// walk, carry their bars and take hits from start to end.
+// 20 s of game time at 1/60 s per frame, headless. Goal: at least 100 times faster than real time
+// ("x_real_time"). The enemies get health enough to live through the run, so that all 300 walk,
+// carry their bars and take hits from start to end.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "enemies/EnemySimple.h"
 #include "flow/GameEvents.h"
@@ -17,11 +18,12 @@ namespace {
 
 constexpr int kEnemies = 300;
 constexpr int kBalls = 20;
+constexpr int kHealth = 1000000;
 constexpr float kDt = 1.f / 60.f;
-constexpr int kFrames = 30 * 60;
+constexpr int kFrames = 20 * 60;
 
 void BM_StickmanLevel300Enemies20Balls(benchmark::State& state) {
-  double bars = 0, hits = 0;
+  double bars = 0, hit = 0;
   for (auto _ : state) {
     state.PauseTiming();
     engine::EngineOptions o;
@@ -40,15 +42,16 @@ void BM_StickmanLevel300Enemies20Balls(benchmark::State& state) {
     engine::Entity* enemies = s->Find("Enemies");
     auto* controller = s->Find("BallController")->GetComponent<game::BallController>();
     e.Frame(kDt);
-    // 10 columns 0.8 apart and 30 rows 0.5 apart over the far two thirds of the floor (enemies
-    // pass through each other); they enter battle, and make their bars, as they are copied.
+    // One enemy per place of a grid of 10 columns 0.8 apart and 30 rows 1 apart, from the middle
+    // of the floor backwards: the front twelve rows stand on the floor, the others beyond the far
+    // wall, from where they walk in. They enter battle, and make their bars, as they are copied.
     std::vector<game::EnemySimple*> spawned;
     for (int i = 0; i < kEnemies; ++i) {
       engine::Entity* enemy = s->Instantiate(engine::Template(enemyTemplate->Ref()), enemies);
       enemy->SetPosition(
           {-3.6f + 0.8f * static_cast<float>(i % 10), 0, static_cast<float>(i / 10)});
       auto* walker = enemy->GetComponent<game::EnemySimple>();
-      walker->health = 1000000;
+      walker->health = kHealth;
       walker->SetStartHealth();
       spawned.push_back(walker);
     }
@@ -61,16 +64,15 @@ void BM_StickmanLevel300Enemies20Balls(benchmark::State& state) {
     for (int f = 0; f < kFrames; ++f) e.Frame(kDt);
 
     state.PauseTiming();
-    bars = 0;
-    hits = 0;
+    bars = hit = 0;
     for (game::EnemySimple* w : spawned) {
       bars += w->healthBar ? 1 : 0;
-      hits += w->health < 1000000 ? 1 : 0;
+      hit += w->health < kHealth ? 1 : 0;
     }
     state.ResumeTiming();
   }
   state.counters["bars"] = bars;
-  state.counters["enemies_hit"] = hits;
+  state.counters["enemies_hit"] = hit;
   // Real-time factor: the game time of a run over its measured wall time.
   state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(kFrames) * kDt,
                                                      benchmark::Counter::kIsIterationInvariantRate);

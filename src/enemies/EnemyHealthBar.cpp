@@ -33,12 +33,19 @@ void EnemyHealthBar::OnUpdate() {
 void EnemyHealthBar::Place() {
   engine::Entity* enemy = attachedEnemy.Get();
   engine::Camera* camera = mainCamera.Get();
+  if (!enemy || !camera) return;
+  const engine::Input& in = GetEngine().GetInput();
+  // A standing enemy seen by a still camera stays where it is on the screen.
+  const engine::Entity& eye = camera->GetEntity();
+  const Placed now{enemy->Position(), eye.Position(), eye.Rotation(), in.ScreenWidth(),
+                   in.ScreenHeight(), yOffset};
+  if (placed_ && *placed_ == now) return;
   engine::RectTransform* rect = rectTransform.Get();
   engine::Canvas* canvas = canvas_.Get();
   engine::Entity* parent = GetEntity().Parent();
-  if (!enemy || !camera || !rect || !canvas || !parent) return;
-  const engine::Input& in = GetEngine().GetInput();
-  const int w = in.ScreenWidth(), h = in.ScreenHeight();
+  if (!rect || !canvas || !parent) return;
+  placed_ = now;
+  const int w = now.width, h = now.height;
   const float scale = canvas->ScaleFactor(w, h);
   // The parent's rectangle in canvas units: the whole canvas when the bar lies right under it.
   engine::Rect area{{0, 0}, {static_cast<float>(w) / scale, static_cast<float>(h) / scale}};
@@ -47,7 +54,7 @@ void EnemyHealthBar::Place() {
     if (!r) return;
     area = *r;
   }
-  const engine::Vec3 screen = camera->WorldToScreenPoint(enemy->Position(), w, h);
+  const engine::Vec3 screen = camera->WorldToScreenPoint(now.enemy, w, h);
   // The pixel point in canvas units, then the anchored position that puts the pivot there.
   const engine::Vec2 target{screen.x / scale, (screen.y - yOffset) / scale};
   const engine::Vec2 size = area.Size();
@@ -57,17 +64,14 @@ void EnemyHealthBar::Place() {
 }
 
 void EnemyHealthBar::HealthAnimation(float, float endValue, float duration) {
-  engine::Tweens& tweens = GetEngine().GetTweens();
-  healthSequence = tweens.Sequence(GetEntity().Ref());
-  healthSequence.Append(engine::TweenFillAmount(tweens, barImage, endValue, duration));
+  // One tween each for the fill and the colour, playing on their own as a one-step sequence would.
+  healthSequence = engine::TweenFillAmount(GetEngine().GetTweens(), barImage, endValue, duration);
   ColorAnimation(endValue, duration);
 }
 
 void EnemyHealthBar::ColorAnimation(float f, float duration) {
-  engine::Tweens& tweens = GetEngine().GetTweens();
-  colorSequence = tweens.Sequence(GetEntity().Ref());
-  colorSequence.Append(
-      engine::TweenColor(tweens, barImage, colors[static_cast<size_t>(ColorIndex(f))], duration));
+  colorSequence = engine::TweenColor(GetEngine().GetTweens(), barImage,
+                                     colors[static_cast<size_t>(ColorIndex(f))], duration);
 }
 
 void EnemyHealthBar::DestroyThis() {

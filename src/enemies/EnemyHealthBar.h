@@ -7,6 +7,7 @@
 // activates the copy (Enemy::InstantiateHealthBar).
 
 #include <array>
+#include <optional>
 
 #include "platform/core/Component.h"
 #include "platform/data/Fields.h"
@@ -71,6 +72,16 @@ class EnemyHealthBar : public engine::Component {
   void ColorAnimation(float f, float duration);
 
   engine::ComponentRef<engine::Canvas> canvas_;  // the UI root the bar lies in
+  // What the last placement was made from; the bar is placed again only when one of them changed
+  // (the layout of the UI above the bar is taken to stay as it is).
+  struct Placed {
+    engine::Vec3 enemy, eye;
+    engine::Quat look;
+    int width, height;
+    float offset;
+    friend bool operator==(const Placed&, const Placed&) = default;
+  };
+  std::optional<Placed> placed_;
 };
 
 }  // namespace game

@@ -19,8 +19,8 @@ void EnemySimple::OnStart() {
   SetVibrationSettings();
 }
 
-void EnemySimple::FlashMore() {
-  Flash(cloakRenderer.Get(), true);
+void EnemySimple::FlashMore(FlashParts& parts) {
+  AddToFlash(parts, cloakRenderer.Get(), true);
 }
 
 }  // namespace game

@@ -31,7 +31,7 @@ class EnemySimple : public EnemyWalker {
   }
 
  protected:
-  void FlashMore() override;
+  void FlashMore(FlashParts& parts) override;
 };
 
 }  // namespace game

@@ -71,40 +71,49 @@ void EnemyWalker::StartStepRoutine() {
 void EnemyWalker::BlinkEnemy(engine::EntityRef enemy) {
   if (!enemy || !(enemy == GetEntity().Ref()) || blinkEnemyStarted) return;
   blinkEnemyStarted = true;
-  Flash(bodyRenderer.Get(), false);
-  Flash(hatRenderer.Get(), false);
-  FlashMore();
+  FlashParts parts;
+  AddToFlash(parts, bodyRenderer.Get(), false);
+  AddToFlash(parts, hatRenderer.Get(), false);
+  FlashMore(parts);
+
+  // One tween drives every copy from its own colour to white: the same curve, length and end as
+  // a tween per copy would have, and its completion gives every part its own materials back.
+  std::vector<engine::Color> from;
+  for (const engine::MaterialPtr& m : parts.copies) from.push_back(m->color);
+  const engine::ComponentRef<EnemyWalker> self(this);
+  auto apply = [copies = parts.copies, from](float t) {
+    for (size_t i = 0; i < copies.size(); ++i) {
+      const engine::Color a = from[i];
+      copies[i]->color = {a.r + (kWhite.r - a.r) * t, a.g + (kWhite.g - a.g) * t,
+                          a.b + (kWhite.b - a.b) * t, a.a + (kWhite.a - a.a) * t};
+    }
+  };
+  auto restore = [saved = std::move(parts.saved), self] {
+    for (const auto& [renderer, materials] : saved)
+      if (engine::Renderer* r = renderer.Get()) r->SetSharedMaterials(materials);
+    if (EnemyWalker* walker = self.Get()) walker->blinkEnemyStarted = false;
+  };
+  float progress = 0;
+  GetEngine()
+      .GetTweens()
+      .To(GetEntity().Ref(), std::function<float()>([progress] { return progress; }),
+          std::function<void(float)>(apply), 1.f, kFlashSeconds)
+      .OnComplete(restore);
 }
 
-void EnemyWalker::Flash(engine::Renderer* renderer, bool firstOnly) {
+void EnemyWalker::AddToFlash(FlashParts& parts, engine::Renderer* renderer, bool firstOnly) {
   if (!renderer) return;
-  const std::vector<engine::MaterialPtr> saved = renderer->SharedMaterials();
-  std::vector<engine::MaterialPtr> shown = saved;
+  const std::vector<engine::MaterialPtr>& own = renderer->SharedMaterials();
+  std::vector<engine::MaterialPtr> shown = own;
   if (firstOnly && shown.empty()) shown.resize(1);
   const size_t flashed = firstOnly ? 1 : shown.size();
   // Fresh copies, so that the flash leaves the shared materials (and every other enemy) alone.
-  for (size_t i = 0; i < flashed; ++i)
-    shown[i] = shown[i] ? shown[i]->Clone() : std::make_shared<engine::Material>();
-  renderer->SetSharedMaterials(shown);
-
-  const engine::ComponentRef<engine::Renderer> target(renderer);
-  const engine::ComponentRef<EnemyWalker> self(this);
-  // Every tween of a flash ends in the same frame; each completion gives the own materials back,
-  // which after the first changes nothing.
-  auto restore = [target, self, saved] {
-    if (engine::Renderer* r = target.Get()) r->SetSharedMaterials(saved);
-    if (EnemyWalker* walker = self.Get()) walker->blinkEnemyStarted = false;
-  };
-  engine::Tweens& tweens = GetEngine().GetTweens();
   for (size_t i = 0; i < flashed; ++i) {
-    engine::MaterialPtr copy = shown[i];
-    tweens
-        .To(renderer->GetEntity().Ref(),
-            std::function<engine::Color()>([copy] { return copy->color; }),
-            std::function<void(engine::Color)>([copy](engine::Color c) { copy->color = c; }),
-            kWhite, kFlashSeconds)
-        .OnComplete(restore);
+    shown[i] = shown[i] ? shown[i]->Clone() : std::make_shared<engine::Material>();
+    parts.copies.push_back(shown[i]);
   }
+  parts.saved.emplace_back(engine::ComponentRef<engine::Renderer>(renderer), own);
+  renderer->SetSharedMaterials(std::move(shown));
 }
 
 }  // namespace game

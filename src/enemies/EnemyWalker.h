@@ -11,6 +11,9 @@
 // The flash: the body's and the hat's materials are swapped for copies that turn opaque white
 // over 0.15 s, then the own materials come back; a hit during a flash does not restart it.
 
+#include <utility>
+#include <vector>
+
 #include "enemies/Enemy.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/Renderer.h"
@@ -57,10 +60,16 @@ class EnemyWalker : public Enemy {
   void StartStepRoutine();
   /// After a step has ended and the next target is set (the side move of the falling kind).
   virtual void StepEnded() {}
+  /// The parts of one flash: each renderer with its own materials, and the copies shown instead.
+  struct FlashParts {
+    std::vector<std::pair<engine::ComponentRef<engine::Renderer>, std::vector<engine::MaterialPtr>>>
+        saved;
+    std::vector<engine::MaterialPtr> copies;
+  };
   /// Renderers a kind flashes beyond the body and the hat (the walker's cloak).
-  virtual void FlashMore() {}
-  /// Flashes one renderer: its whole list, or only slot 0 when `firstOnly`.
-  void Flash(engine::Renderer* renderer, bool firstOnly);
+  virtual void FlashMore(FlashParts&) {}
+  /// Adds a renderer to a flash: its whole list, or only slot 0 when `firstOnly`.
+  void AddToFlash(FlashParts& parts, engine::Renderer* renderer, bool firstOnly);
 
   void BlinkEnemy(engine::EntityRef enemy) override;
 

@@ -8,9 +8,9 @@ namespace game {
 
 namespace {
 constexpr float kDegrees = 57.29578f;
-// Bone angles closer than this (degrees) to the solved ones reuse the solution: a degree moves
-// the neck by about a centimetre.
-constexpr float kResolve = 1.f;
+// Bone angles closer than this (degrees) to the solved ones reuse the solution: the neck moves by
+// less than 3 cm, and an idle figure's breathing (2 degrees either way) never asks for a new one.
+constexpr float kResolve = 2.5f;
 
 // The rotation that turns +y onto the unit vector `to`.
 engine::Quat FromUp(engine::Vec3 to) {
