@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/AutoPlayer.h"
 #include "game/DevShortcuts.h"
 #include "game/GameSession.h"
 #include "platform/app/HeadlessRunner.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   }
   game::GameSession session(EngineOptionsFor(run));
   if (run.dev) game::InstallDevShortcuts(session.GetEngine());
+  if (run.autoplay) game::InstallAutoPlayer(session.GetEngine());
   if (run.headless) return engine::HeadlessRunner(session.GetEngine(), run).Run();
   return RunWindowed(session.GetEngine(), run);
 }
