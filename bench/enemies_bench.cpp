@@ -12,6 +12,8 @@
 #include "flow/GameEvents.h"
 #include "game/GameSession.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "player/Ball.h"
 #include "player/BallController.h"
 
 namespace {
@@ -23,7 +25,7 @@ constexpr float kDt = 1.f / 60.f;
 constexpr int kFrames = 20 * 60;
 
 void BM_StickmanLevel300Enemies20Balls(benchmark::State& state) {
-  double bars = 0, hit = 0;
+  double bars = 0, hit = 0, inPlay = 0;
   for (auto _ : state) {
     state.PauseTiming();
     engine::EngineOptions o;
@@ -56,15 +58,28 @@ void BM_StickmanLevel300Enemies20Balls(benchmark::State& state) {
       spawned.push_back(walker);
     }
     game::GameEvents::gameEvents->GameStart();
-    for (int i = 1; i < kBalls; ++i)
+    // A wall behind the player keeps every ball in play: the balls ricochet off it instead of
+    // reaching the catch zone. The other balls drop in between the failure line and the front row
+    // and set off at random towards the enemies.
+    engine::Entity* backWall = s->CreateEntity("BackWall");
+    backWall->SetTag("Ricocheted");
+    backWall->SetPosition({0, 0.5f, -8.4f});
+    backWall->AddComponent<engine::BoxCollider>()->SetSize({10, 1, 0.5f});
+    for (int i = 1; i < kBalls; ++i) {
       controller->InstantiateBall({e.GetRandom().Range(-3.5f, 3.5f), e.GetRandom().Range(1.f, 4.f),
-                                   e.GetRandom().Range(-3.f, 10.f)});
+                                   e.GetRandom().Range(-4.5f, -1.f)});
+      auto* ball = controller->instantietedBall->GetComponent<game::Ball>();
+      ball->direction =
+          engine::Vec3{e.GetRandom().Range(-1.f, 1.f), 0, e.GetRandom().Range(0.3f, 1.f)}
+              .Normalized();
+    }
     state.ResumeTiming();
 
     for (int f = 0; f < kFrames; ++f) e.Frame(kDt);
 
     state.PauseTiming();
     bars = hit = 0;
+    inPlay = controller->ballCount;
     for (game::EnemySimple* w : spawned) {
       bars += w->healthBar ? 1 : 0;
       hit += w->health < kHealth ? 1 : 0;
@@ -73,6 +88,7 @@ void BM_StickmanLevel300Enemies20Balls(benchmark::State& state) {
   }
   state.counters["bars"] = bars;
   state.counters["enemies_hit"] = hit;
+  state.counters["balls_in_play"] = inPlay;
   // Real-time factor: the game time of a run over its measured wall time.
   state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(kFrames) * kDt,
                                                      benchmark::Counter::kIsIterationInvariantRate);

@@ -37,8 +37,8 @@ void EnemyHealthBar::Place() {
   const engine::Input& in = GetEngine().GetInput();
   // A standing enemy seen by a still camera stays where it is on the screen.
   const engine::Entity& eye = camera->GetEntity();
-  const Placed now{enemy->Position(), eye.Position(), eye.Rotation(), in.ScreenWidth(),
-                   in.ScreenHeight(), yOffset};
+  const Placed now{enemy->Position(), eye.Position(),    eye.Rotation(),
+                   in.ScreenWidth(),  in.ScreenHeight(), yOffset};
   if (placed_ && *placed_ == now) return;
   engine::RectTransform* rect = rectTransform.Get();
   engine::Canvas* canvas = canvas_.Get();

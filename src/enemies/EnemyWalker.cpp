@@ -93,10 +93,10 @@ void EnemyWalker::BlinkEnemy(engine::EntityRef enemy) {
       if (engine::Renderer* r = renderer.Get()) r->SetSharedMaterials(materials);
     if (EnemyWalker* walker = self.Get()) walker->blinkEnemyStarted = false;
   };
-  float progress = 0;
+  // The tween's own value runs from 0 (own colours) to 1 (white).
   GetEngine()
       .GetTweens()
-      .To(GetEntity().Ref(), std::function<float()>([progress] { return progress; }),
+      .To(GetEntity().Ref(), std::function<float()>([] { return 0.f; }),
           std::function<void(float)>(apply), 1.f, kFlashSeconds)
       .OnComplete(restore);
 }

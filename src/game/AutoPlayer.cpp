@@ -129,10 +129,10 @@ std::optional<float> NearestEnemyX(const engine::Scene& scene, float x) {
 }
 
 // Where the plank's centre should be. The ball that reaches the plank's line first is met where
-// it crosses: square on the plank's face when its rebound (which keeps its sideways motion) would
-// strike an enemy, else near the plank's end on the far side from the nearest enemy, whose
-// rounded contact sends the ball off towards it. With no ball coming, the plank waits below the
-// nearest ball.
+// it crosses, square on the plank's face, unless its rebound would then miss every enemy: in its
+// last moments before the line the plank moves to meet it with one of its ends instead, when the
+// turned rebound would strike an enemy (or, for a ball running straight, to send it towards the
+// nearest one). With no ball coming, the plank waits below the nearest ball.
 std::optional<float> AimX(const engine::Scene& scene, float lineZ, float plankHalf, float plankX) {
   const Arena arena = FindArena(scene);
   const Ball* coming = nullptr;

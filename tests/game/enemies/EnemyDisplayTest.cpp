@@ -22,9 +22,9 @@ TEST(EnemyHealthBar, PicksTheColourBandWithTheUpperBoundIncluded) {
     float fraction;
     int band;
   };
-  const Case cases[] = {{1.f, 0},  {0.81f, 0}, {0.8f, 1},  {0.61f, 1}, {0.6f, 2},
+  const Case cases[] = {{1.f, 0},   {0.81f, 0}, {0.8f, 1},  {0.61f, 1}, {0.6f, 2},
                         {0.41f, 2}, {0.4f, 3},  {0.21f, 3}, {0.2f, 4},  {0.01f, 4},
-                        {0.f, 0},  {-0.5f, 0}, {1.2f, 0}};
+                        {0.f, 0},   {-0.5f, 0}, {1.2f, 0}};
   for (const Case& c : cases)
     EXPECT_EQ(game::EnemyHealthBar::ColorIndex(c.fraction), c.band) << c.fraction;
   // Fractions as the enemy computes them from whole health points land in the same bands.
@@ -109,12 +109,12 @@ TEST(ExclamationMark, SpinsOnceAPeriodAndBobsItsLocalHeight) {
   ASSERT_NE(spinner, nullptr);
   a.g.Run(1, EnemyArena::kDt);  // the marker starts
   struct Sample {
-    float at;  // seconds after the marker's start
-    float y;   // local height of the bob (positionDuration 4)
+    float at;   // seconds after the marker's start
+    float y;    // local height of the bob (positionDuration 4)
     float yaw;  // degrees of the spin (rotationDuration 2)
   };
-  const Sample samples[] = {{0.5f, 0.3f, 90},  {1, 0.6f, 180},   {2, 0, 0},
-                            {3, -0.6f, 180},   {4, 0, 0},        {5, 0.6f, 180}};
+  const Sample samples[] = {{0.5f, 0.3f, 90}, {1, 0.6f, 180}, {2, 0, 0},
+                            {3, -0.6f, 180},  {4, 0, 0},      {5, 0.6f, 180}};
   float t = 0;
   for (const Sample& s : samples) {
     a.Run(s.at - t);
@@ -132,7 +132,7 @@ TEST(EnemyLines, SlidesTowardsThePlayerAndRevealsOneEntryPerUnit) {
     float dt;
     float speed;
     int frames;
-    float z;                     // world z afterwards (from 10)
+    float z;                      // world z afterwards (from 10)
     std::vector<int> revealedAt;  // frame (from 1) of each reveal after the first entry's
   };
   const Case cases[] = {

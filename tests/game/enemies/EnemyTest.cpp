@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/enemies/EnemyArena.h"
 #include "enemies/EnemyHealthBar.h"
 #include "enemies/ExclamationMark.h"
+#include "game/enemies/EnemyArena.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/services/Store.h"
@@ -257,8 +257,8 @@ TEST(Enemy, AppliesTheStoredVibrationSwitchWhenItStarts) {
     int stored;  // -1: no key
     bool enabled;
   };
-  for (const Case& c : {Case{"no key: stored as on", -1, true}, Case{"off", 0, false},
-                        Case{"on", 1, true}}) {
+  for (const Case& c :
+       {Case{"no key: stored as on", -1, true}, Case{"off", 0, false}, Case{"on", 1, true}}) {
     EnemyArena a;
     if (c.stored >= 0) a.g.E().GetStore().SetBool("vibration", c.stored == 1);
     a.g.E().GetHaptics().SetEnabled(!c.enabled);

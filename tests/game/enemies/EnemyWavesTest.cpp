@@ -45,10 +45,7 @@ TEST(EnemyHandler, PutsWavesIntoBattleOnePeriodApartAndTicksOnTheSamePeriod) {
        {{"A0", 0}, {"B0", 0}, {"A1", 4}, {"A2", 8}},
        12},
       {"no waves", {}, {{"A0", -1}, {"A1", -1}}, 0},
-      {"an empty wave holds up the rest",
-       {{"A0"}, {}, {"A2"}},
-       {{"A0", 0}, {"A2", -1}},
-       -1},
+      {"an empty wave holds up the rest", {{"A0"}, {}, {"A2"}}, {{"A0", 0}, {"A2", -1}}, -1},
   };
   for (const Case& c : cases) {
     TestGame g;
@@ -68,13 +65,15 @@ TEST(EnemyHandler, PutsWavesIntoBattleOnePeriodApartAndTicksOnTheSamePeriod) {
     for (int frame = 0; frame <= static_cast<int>(20 / kDt); ++frame) {
       const double t = g.E().Time() - start;
       for (size_t i = 0; i < c.activations.size(); ++i)
-        if (firstActive[i] < 0 && s.Find("Handler")->FindChild(c.activations[i].first)->ActiveSelf())
+        if (firstActive[i] < 0 &&
+            s.Find("Handler")->FindChild(c.activations[i].first)->ActiveSelf())
           firstActive[i] = t;
       if (ended < 0 && g.E().Routines().RunningCount() < 2) ended = t;
       g.Run(1, kDt);
     }
     for (size_t i = 0; i < c.activations.size(); ++i)
-      EXPECT_EQ(firstActive[i], c.activations[i].second) << c.what << ": " << c.activations[i].first;
+      EXPECT_EQ(firstActive[i], c.activations[i].second)
+          << c.what << ": " << c.activations[i].first;
     EXPECT_EQ(ended, c.routineEnds) << c.what << ": the wave routine ends";
     std::vector<double> ticks = RaiseTimes(g, "onEnemyHandlerDelay");
     ASSERT_EQ(ticks.size(), 5u) << c.what << ": ticks at 4, 8, 12, 16 and 20 s";
@@ -101,8 +100,8 @@ TEST(EnemyHandler, ReadsItsWavesFromLevelDataAndRefusesUnknownKeys) {
   EXPECT_EQ(waves[0].enemy[1].Get(), s.Find("Handler")->FindChild("B0"));
   EXPECT_EQ(waves[2].enemy[0].Get(), s.Find("Handler")->FindChild("A2"));
 
-  std::string err = g.E().LoadScenePath(std::string(RICOCHET_FIXTURES_DIR) +
-                                        "/enemies/bad_wave.json");
+  std::string err =
+      g.E().LoadScenePath(std::string(RICOCHET_FIXTURES_DIR) + "/enemies/bad_wave.json");
   EXPECT_NE(err.find("field 'enemiesArray': element 0: unknown key \"enemies\" (keys: \"enemy\")"),
             std::string::npos)
       << err;
@@ -117,8 +116,7 @@ TEST(EnemyController, RaisesSuccessWhenTheCountReachesZeroAndAgainBelow) {
   for (int removal = 0; removal < 3; ++removal) {
     controller->CheckEnemiesCount();
     EXPECT_EQ(controller->enemiesCount, 1 - removal);
-    EXPECT_EQ(RaiseTimes(g, "onLevelSuccess").size(),
-              static_cast<size_t>(expectedRaises[removal]))
+    EXPECT_EQ(RaiseTimes(g, "onLevelSuccess").size(), static_cast<size_t>(expectedRaises[removal]))
         << "after removal " << removal + 1;
   }
 }

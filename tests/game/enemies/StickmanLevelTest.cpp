@@ -40,10 +40,16 @@ game::EnemyController& Counter(engine::Scene& s) {
 }  // namespace
 
 TEST(StickmanLevel, TheBotWinsItThroughThePointer) {
+  // As `ricochet --headless --autoplay` starts: at the entry scene, which loads the stored level
+  // (the stickman level at index 1 on a fresh store).
   TestGame g(RICOCHET_LEVELS_DIR);
-  engine::Scene& s = g.Load("sandbox_stickman.json");
-  const int enemies = Counter(s).enemiesCount;
   game::InstallAutoPlayer(g.E());
+  g.LoadIndex(0);
+  while (g.E().ActiveScene()->Name() != "sandbox_stickman" && g.E().FrameCount() < 60)
+    g.Run(1, kDt);
+  engine::Scene& s = *g.E().ActiveScene();
+  ASSERT_EQ(s.Name(), "sandbox_stickman");
+  const int enemies = Counter(s).enemiesCount;
   RunToOutcome(g);
   EXPECT_EQ(Raises(g, "onLevelSuccess"), 1);
   EXPECT_EQ(Raises(g, "onLevelFailed"), 0);
