@@ -31,7 +31,9 @@ TEST(StickmanSandbox, APlankHitRunsSpeedDamageAndBarInOneStep) {
   TestGame g(RICOCHET_LEVELS_DIR);
   engine::Scene& s = g.Load("sandbox_stickman.json");
   g.Run(30, kDt);
-  EXPECT_TRUE(g.TraceLines("raise").size() == 1) << "only the ball's registration before the tap";
+  EXPECT_EQ(g.TraceLines("raise").size(), 1u) << "only the ball's registration before the tap";
+  EXPECT_EQ(s.Find("BallController")->GetComponent<game::BallController>()->balls.size(), 1u)
+      << "the controller starts before the level's ball and hears it register";
   g.E().GetInput().QueueDown({540, 400});
   g.Run(1, kDt);
   g.E().GetInput().QueueUp();
