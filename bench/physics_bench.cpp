@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -129,7 +130,8 @@ class BenchMover : public engine::Component {
 class EngineArena {
  public:
   EngineArena() {
-    std::string path = "/tmp/ricochet_physics_bench_scene.json";
+    std::string path =
+        (std::filesystem::temp_directory_path() / "ricochet_physics_bench_scene.json").string();
     std::ofstream(path) << "{\"entities\": []}";
     engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{
         .levelsDir = RICOCHET_LEVELS_DIR, .storePath = ":memory:", .echoLog = false});
