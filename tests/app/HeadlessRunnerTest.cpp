@@ -182,3 +182,13 @@ TEST_F(Runner, DevKeysWinAndLoseAndTheScreensButtonsMoveOnOrReplay) {
   EXPECT_EQ(t.find(R"("key":"currentLevel","value":3)"), std::string::npos)
       << "a replay keeps the level";
 }
+
+TEST_F(Runner, AutoplayWinsTheStickmanLevelThroughThePointer) {
+  fs::path trace = dir_ / "trace.jsonl";
+  Result r = Run("--headless --autoplay --scene 1 --seconds 40 --trace " + trace.string());
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string t = Slurp(trace);
+  EXPECT_NE(t.find(R"("call":"RaiseLevelStartEvent")"), std::string::npos) << "the bot tapped";
+  EXPECT_NE(t.find(R"("event":"onLevelSuccess")"), std::string::npos);
+  EXPECT_EQ(t.find(R"("event":"onLevelFailed")"), std::string::npos);
+}
