@@ -1,14 +1,11 @@
 #include "hud/BallIncreaseSpeedText.h"
 
+#include "hud/HudCanvas.h"
+
 #include "platform/core/Engine.h"
 #include "platform/ui/UITweens.h"
 
 namespace game {
-
-void MoveUnderCanvas(engine::Entity& e) {
-  if (engine::Entity* canvas = e.GetScene().FindWithTag("Canvas"))
-    if (canvas != &e) e.SetParent(canvas, false);
-}
 
 void BallIncreaseSpeedText::OnCreated() {
   rect = GetEntity().GetComponent<engine::RectTransform>();

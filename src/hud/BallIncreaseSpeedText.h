@@ -25,7 +25,4 @@ class BallIncreaseSpeedText : public engine::Component {
   }
 };
 
-/// Puts `e` under the active entity tagged "Canvas", keeping its local placement values.
-void MoveUnderCanvas(engine::Entity& e);
-
 }  // namespace game

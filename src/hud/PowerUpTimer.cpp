@@ -1,7 +1,7 @@
 #include "hud/PowerUpTimer.h"
 
-#include "hud/BallIncreaseSpeedText.h"
 #include "hud/Blink.h"
+#include "hud/HudCanvas.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UITweens.h"
 
