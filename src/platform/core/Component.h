@@ -82,7 +82,7 @@ class Component {
 
   Entity& GetEntity() const { return *entity_; }
   Scene& GetScene() const;
-  Engine& GetEngine() const;
+  Engine& GetEngine() const { return *engine_; }
   /// True when the entity is active in the hierarchy.
   bool IsActive() const;
   /// The registered type (name and fields), or nullptr for an unregistered class.
@@ -131,6 +131,7 @@ class Component {
   friend class SceneBuilder;
   friend class ComponentType;
   Entity* entity_ = nullptr;
+  Engine* engine_ = nullptr;  // the scene's engine, kept here because components ask often
   const ComponentType* type_ = nullptr;
   uint32_t callbacks_ = 0;
   uint64_t order_ = 0;  // creation order within the engine run; the visiting order

@@ -23,9 +23,6 @@ Component::~Component() = default;
 Scene& Component::GetScene() const {
   return entity_->GetScene();
 }
-Engine& Component::GetEngine() const {
-  return entity_->GetScene().GetEngine();
-}
 bool Component::IsActive() const {
   return entity_->ActiveInHierarchy();
 }
@@ -146,6 +143,7 @@ Vec3 Entity::InverseTransformPoint(Vec3 world) const {
 Component* Entity::AddComponentImpl(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->entity_ = this;
+  raw->engine_ = &scene_->GetEngine();
   raw->order_ = scene_->NextComponentOrder();
   if (!raw->type_) raw->type_ = scene_->GetEngine().Registry().Find(std::type_index(typeid(*raw)));
   components_.push_back(std::move(c));

@@ -41,16 +41,4 @@ Vec3 Quat::ToEuler() const {
   return {Wrap360(ex), Wrap360(ey), Wrap360(ez)};
 }
 
-Quat operator*(Quat a, Quat b) {
-  return {
-      a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-      a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vec3 operator*(Quat q, Vec3 v) {
-  Vec3 u{q.x, q.y, q.z};
-  Vec3 t = Vec3::Cross(u, v) * 2.f;
-  return v + t * q.w + Vec3::Cross(u, t);
-}
-
 }  // namespace engine

@@ -64,8 +64,18 @@ struct Quat {
   /// Euler angles in degrees, each in [0, 360).
   Vec3 ToEuler() const;
   Quat Inverse() const { return {-x, -y, -z, w}; }
-  friend Quat operator*(Quat a, Quat b);
-  friend Vec3 operator*(Quat q, Vec3 v);
+  // Defined here, inline: placements compose these on every read of a world position.
+  friend Quat operator*(Quat a, Quat b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  }
+  friend Vec3 operator*(Quat q, Vec3 v) {
+    Vec3 u{q.x, q.y, q.z};
+    Vec3 t = Vec3::Cross(u, v) * 2.f;
+    return v + t * q.w + Vec3::Cross(u, t);
+  }
   friend bool operator==(Quat a, Quat b) = default;
 };
 
