@@ -231,8 +231,8 @@ WorldImpl::WorldImpl(Scene& scene) : scene_(scene) {
   filter_ = std::make_unique<LayerFilter>(layerMatrix_);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                     solver_.get(), config_.get());
+  world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                           config_.get());
   world_->setGravity(ToBt(gravity_));
   world_->getSolverInfo().m_numIterations = kDefaultSolverIterations;
 }
@@ -420,6 +420,7 @@ void WorldImpl::AddToWorld(PhysObject& obj) {
   o->setUserIndex((obj.layer & 31) | (obj.body ? kFilterHasBody : 0) |
                   (obj.colliders.empty() ? 0 : kFilterHasCollider));
   o->setUserIndex2(obj.body ? obj.body->id : 0);
+  obj.aabbShape = nullptr;  // its box is computed afresh
   // Every object passes the group test; LayerFilter decides which pairs form.
   if (auto* body = btRigidBody::upcast(obj.object.get()))
     world_->addRigidBody(body, 1, -1);

@@ -13,6 +13,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/physics/internal/ContactTracker.h"
+#include "platform/physics/internal/DynamicsWorld.h"
 #include "platform/physics/internal/Records.h"
 
 namespace engine {
@@ -20,14 +21,6 @@ class Scene;
 }
 
 namespace engine::detail {
-
-/// Bullet's dispatcher, knowing the number of the step it works on (for the near callback).
-class StepDispatcher : public btCollisionDispatcher {
- public:
-  using btCollisionDispatcher::btCollisionDispatcher;
-  /// The next step to run; objects moved before it carry it in PhysObject::movedAt.
-  uint64_t step = 1;
-};
 
 class WorldImpl {
  public:
@@ -99,7 +92,7 @@ class WorldImpl {
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btOverlapFilterCallback> filter_;  // used by the broadphase's pair cache
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<DynamicsWorld> world_;
 
   std::vector<std::unique_ptr<BodyRecord>> bodies_;         // registration order
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // registration order

@@ -1,0 +1,243 @@
+#include "platform/physics/internal/DynamicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include "platform/physics/internal/Records.h"
+#include "platform/physics/internal/SphereSweep.h"
+
+namespace engine::detail {
+
+namespace {
+
+// The closest hit of a body's sweep, leaving out the body itself, objects it does not collide
+// with or does not respond to, and surfaces it moves away from or along. It also notes whether a
+// dynamic body was among the candidates.
+class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
+ public:
+  SweepCallback(btCollisionObject* me, const btVector3& from, const btVector3& to,
+                btOverlappingPairCache* pairs, btDispatcher* dispatcher,
+                btScalar allowedPenetration)
+      : ClosestConvexResultCallback(from, to),
+        me_(me),
+        pairs_(pairs),
+        dispatcher_(dispatcher),
+        allowedPenetration_(allowedPenetration) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (other == me_) return false;
+    if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+    if (!pairs_->needsBroadphaseCollision(proxy, me_->getBroadphaseHandle())) return false;
+    if (!dispatcher_->needsCollision(me_, other) || !dispatcher_->needsResponse(me_, other))
+      return false;
+    if (!other->isStaticOrKinematicObject()) sawDynamic = true;
+    return true;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    if (r.m_hitCollisionObject == me_ || !r.m_hitCollisionObject->hasContactResponse()) return 1;
+    // Sliding along a surface, or leaving it, is no time of impact.
+    const btVector3 motion = m_convexToWorld - m_convexFromWorld;
+    if (r.m_hitNormalLocal.dot(motion) >= -allowedPenetration_) return 1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+  }
+
+  mutable bool sawDynamic = false;
+
+ private:
+  btCollisionObject* me_;
+  btOverlappingPairCache* pairs_;
+  btDispatcher* dispatcher_;
+  btScalar allowedPenetration_;
+};
+
+// Walks the broadphase along a sphere's sweep. Each object that can stop the sphere is swept in
+// closed form, or by Bullet's own cast when its shape has no closed form here.
+class SweepVisitor : public btBroadphaseRayCallback {
+ public:
+  SweepVisitor(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
+               SweepCallback& result)
+      : sphere_(sphere), from_(from), to_(to), result_(result) {
+    const btVector3 motion = to.getOrigin() - from.getOrigin();
+    const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(motion);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result_.m_closestHitFraction == 0) return false;  // nothing comes before a touch at once
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
+    SphereSweepHit hit;
+    switch (SweepSphere(sphere_.getRadius(), from_.getOrigin(), to_.getOrigin(),
+                        *object->getCollisionShape(), object->getWorldTransform(), hit)) {
+      case SphereSweepOutcome::Unsupported:
+        btCollisionWorld::objectQuerySingle(&sphere_, from_, to_, object,
+                                            object->getCollisionShape(),
+                                            object->getWorldTransform(), result_, 0);
+        break;
+      case SphereSweepOutcome::Hit:
+        if (hit.fraction < result_.m_closestHitFraction) {
+          btCollisionWorld::LocalConvexResult r(object, nullptr, hit.normal, hit.point,
+                                                hit.fraction);
+          result_.addSingleResult(r, true);
+        }
+        break;
+      case SphereSweepOutcome::Miss:
+        break;
+    }
+    return true;
+  }
+
+ private:
+  const btSphereShape& sphere_;
+  const btTransform& from_;
+  const btTransform& to_;
+  SweepCallback& result_;
+};
+
+}  // namespace
+
+// --- bounding boxes -------------------------------------------------------------------------
+
+void DynamicsWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    auto* obj = static_cast<PhysObject*>(o->getUserPointer());
+    if (o->isStaticOrKinematicObject() && obj) {
+      if (obj->aabbShape == o->getCollisionShape() && obj->aabbTransform == o->getWorldTransform())
+        continue;
+      obj->aabbShape = o->getCollisionShape();
+      obj->aabbTransform = o->getWorldTransform();
+    }
+    updateSingleAabb(o);
+  }
+}
+
+void DynamicsWorld::performDiscreteCollisionDetection() {
+  if (!aabbsCurrent_) updateAabbs();
+  aabbsCurrent_ = false;
+  computeOverlappingPairs();
+  if (btDispatcher* d = getDispatcher())
+    d->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(),
+                                 getDispatchInfo(), d);
+}
+
+// --- kinematic bodies -----------------------------------------------------------------------
+
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+  static const btVector3 kZero(0, 0, 0);
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+    if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
+      continue;
+    if (timeStep != 0 && !body->getMotionState() &&
+        body->getWorldTransform() == body->getInterpolationWorldTransform()) {
+      // Standing still since the last step.
+      if (!(body->getLinearVelocity() == kZero)) body->setLinearVelocity(kZero);
+      if (!(body->getAngularVelocity() == kZero)) body->setAngularVelocity(kZero);
+      body->setInterpolationLinearVelocity(kZero);
+      body->setInterpolationAngularVelocity(kZero);
+      continue;
+    }
+    body->saveKinematicState(timeStep);
+  }
+}
+
+// --- continuous collision -------------------------------------------------------------------
+
+bool DynamicsWorld::Predict(btRigidBody& body, btScalar timeStep, btTransform& predicted) {
+  body.setHitFraction(1);
+  if (!body.isActive() || body.isStaticOrKinematicObject()) return false;
+  body.predictIntegratedTransform(timeStep, predicted);
+  return true;
+}
+
+bool DynamicsWorld::NeedsSweep(const btRigidBody& body, const btTransform& predicted) const {
+  const btScalar threshold = body.getCcdSquareMotionThreshold();
+  const btScalar motion = (predicted.getOrigin() - body.getWorldTransform().getOrigin()).length2();
+  return getDispatchInfo().m_useContinuous && threshold != 0 && threshold < motion &&
+         body.getCollisionShape()->isConvex();
+}
+
+DynamicsWorld::Sweep DynamicsWorld::SweepTo(btRigidBody& body, const btTransform& predicted) const {
+  Sweep s;
+  s.from = body.getWorldTransform().getOrigin();
+  s.to = predicted.getOrigin();
+  SweepCallback cb(&body, s.from, s.to, m_broadphasePairCache->getOverlappingPairCache(),
+                   m_dispatcher1, getDispatchInfo().m_allowedCcdPenetration);
+  cb.m_collisionFilterGroup = body.getBroadphaseProxy()->m_collisionFilterGroup;
+  cb.m_collisionFilterMask = body.getBroadphaseProxy()->m_collisionFilterMask;
+  // A sphere a little thinner than the body, moved without turning.
+  btSphereShape sphere(body.getCcdSweptSphereRadius());
+  btTransform end = predicted;
+  end.setBasis(body.getWorldTransform().getBasis());
+  SweepVisitor visitor(sphere, body.getWorldTransform(), end, cb);
+  const btVector3 reach(sphere.getRadius(), sphere.getRadius(), sphere.getRadius());
+  m_broadphasePairCache->rayTest(s.from, s.to, visitor, -reach, reach);
+  s.done = true;
+  s.reusable = !cb.sawDynamic;
+  if (cb.hasHit() && cb.m_closestHitFraction < 1) {
+    s.fraction = cb.m_closestHitFraction;
+    s.hit = cb.m_hitCollisionObject;
+    s.normal = cb.m_hitNormalWorld;
+  }
+  return s;
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+  releasePredictiveContacts();
+  // Every box where its object is now, for these sweeps and the collision pass after them.
+  updateAabbs();
+  aabbsCurrent_ = true;
+  sweeps_.assign(static_cast<size_t>(m_nonStaticRigidBodies.size()), Sweep{});
+  btTransform predicted;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (!Predict(*body, timeStep, predicted) || !NeedsSweep(*body, predicted)) continue;
+    const Sweep& s = sweeps_[static_cast<size_t>(i)] = SweepTo(*body, predicted);
+    if (!s.hit) continue;
+    // A contact point ahead of the body, at the distance it has left to the surface it will hit:
+    // the solver keeps it from passing through in this step.
+    const btVector3 travel = (s.to - s.from) * s.fraction;
+    const btScalar distance = travel.dot(-s.normal);
+    btPersistentManifold* manifold = m_dispatcher1->getNewManifold(body, s.hit);
+    m_predictiveManifolds.push_back(manifold);
+    const btVector3 worldOnB = s.from + travel;
+    const btVector3 localOnB = s.hit->getWorldTransform().inverse() * worldOnB;
+    btManifoldPoint point(btVector3(0, 0, 0), localOnB, s.normal, distance);
+    btManifoldPoint& pt = manifold->getContactPoint(manifold->addManifoldPoint(point, true));
+    pt.m_combinedRestitution = 0;
+    pt.m_combinedFriction = gCalculateCombinedFrictionCallback(body, s.hit);
+    pt.m_positionWorldOnA = s.from;
+    pt.m_positionWorldOnB = worldOnB;
+  }
+}
+
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+  btTransform predicted;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (!Predict(*body, timeStep, predicted)) continue;
+    if (NeedsSweep(*body, predicted)) {
+      const size_t k = static_cast<size_t>(i);
+      const Sweep* earlier = k < sweeps_.size() ? &sweeps_[k] : nullptr;
+      const bool same = earlier && earlier->done && earlier->reusable &&
+                        earlier->from == body->getWorldTransform().getOrigin() &&
+                        earlier->to == predicted.getOrigin();
+      const Sweep s = same ? *earlier : SweepTo(*body, predicted);
+      if (s.hit) {
+        // Stop at the first hit: the next step's contacts take over from there.
+        body->setHitFraction(s.fraction);
+        body->predictIntegratedTransform(timeStep * s.fraction, predicted);
+        body->setHitFraction(0);
+      }
+    }
+    body->proceedToTransform(predicted);
+  }
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,71 @@
+#pragma once
+// Internal: Bullet's discrete dynamics world with the bookkeeping of a busy level made cheaper.
+//
+// A level has hundreds of kinematic enemies that stand still most of the time, static floors and
+// walls that never move, and a few fast balls swept for continuous collision. Stock Bullet
+// refreshes every bounding box each step, derives every kinematic body's velocity from its two
+// last placements each step, and sweeps each fast ball twice per step (once for its predictive
+// contacts, once to clamp its motion). This world:
+// - refreshes the bounding box of a static or kinematic object only when its placement or shape
+//   changed since its box was last computed (dynamic bodies: every step, as Bullet does);
+// - gives a kinematic body that has not moved since the last step zero velocity directly;
+// - refreshes the bounding boxes before the predictive-contact sweeps rather than after them, so
+//   that both sweeps of a step see every object where it is, and reuses the first sweep for the
+//   second when the solver left the ball's motion unchanged and the sweep met no other dynamic
+//   body (those have moved by then).
+// Results are Bullet's own otherwise: the same sweep, the same predictive contact points, the
+// same clamping of the motion.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::detail {
+
+/// Bullet's dispatcher, knowing the number of the step it works on (for the near callback).
+class StepDispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  /// The next step to run; objects moved before it carry it in PhysObject::movedAt.
+  uint64_t step = 1;
+};
+
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  DynamicsWorld(StepDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                btConstraintSolver* solver, btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {}
+
+  /// Refreshes the bounding boxes that can have changed (see above). Objects whose user pointer
+  /// is a PhysObject keep what their box was computed from there.
+  void updateAabbs() override;
+  void performDiscreteCollisionDetection() override;
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override;
+  void createPredictiveContacts(btScalar timeStep) override;
+  void integrateTransforms(btScalar timeStep) override;
+
+ private:
+  /// The outcome of one continuous-collision sweep of a body towards its predicted placement.
+  struct Sweep {
+    bool done = false;      // swept in this step's predictive pass
+    bool reusable = false;  // met no other dynamic body
+    btVector3 from, to;
+    float fraction = 1;  // of the motion, to the first hit; 1 without a hit
+    const btCollisionObject* hit = nullptr;
+    btVector3 normal;
+  };
+  /// The placement a moving body reaches at the end of the step, unhindered; false for bodies
+  /// that do not move themselves (static, kinematic, asleep).
+  static bool Predict(btRigidBody& body, btScalar timeStep, btTransform& predicted);
+  /// True when Bullet would sweep this body for a motion to `predicted`.
+  bool NeedsSweep(const btRigidBody& body, const btTransform& predicted) const;
+  Sweep SweepTo(btRigidBody& body, const btTransform& predicted) const;
+
+  std::vector<Sweep> sweeps_;  // by index in m_nonStaticRigidBodies, for the current step
+  bool aabbsCurrent_ = false;  // refreshed by the predictive pass of the step under way
+};
+
+}  // namespace engine::detail
