@@ -71,6 +71,8 @@ enum CallbackBits : uint32_t {
   kHasPointerDown = 1u << 2,
   kHasPointerClick = 1u << 3,
   kHasOverlay = 1u << 4,
+  kHasContact = 1u << 5,  // any of the three contact callbacks
+  kHasTrigger = 1u << 6,  // either trigger callback
 };
 
 class Component {
@@ -122,6 +124,15 @@ class Component {
     if (!std::is_same_v<decltype(&T::OnPointerClick), void (Component::*)(const PointerEvent&)>)
       m |= kHasPointerClick;
     if (!std::is_same_v<decltype(&T::OnOverlay), void (Component::*)()>) m |= kHasOverlay;
+    using ContactFn = void (Component::*)(const Collision&);
+    if (!std::is_same_v<decltype(&T::OnContactBegin), ContactFn> ||
+        !std::is_same_v<decltype(&T::OnContactPersist), ContactFn> ||
+        !std::is_same_v<decltype(&T::OnContactEnd), ContactFn>)
+      m |= kHasContact;
+    using TriggerFn = void (Component::*)(const TriggerEvent&);
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerFn> ||
+        !std::is_same_v<decltype(&T::OnTriggerExit), TriggerFn>)
+      m |= kHasTrigger;
     return m;
   }
 

@@ -10,8 +10,7 @@ namespace engine::detail {
 namespace {
 
 // The closest hit of a body's sweep, leaving out the body itself, objects it does not collide
-// with or does not respond to, and surfaces it moves away from or along. It also notes whether a
-// dynamic body was among the candidates.
+// with or does not respond to, and surfaces it moves away from or along.
 class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
  public:
   SweepCallback(btCollisionObject* me, const btVector3& from, const btVector3& to,
@@ -30,7 +29,6 @@ class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
     if (!pairs_->needsBroadphaseCollision(proxy, me_->getBroadphaseHandle())) return false;
     if (!dispatcher_->needsCollision(me_, other) || !dispatcher_->needsResponse(me_, other))
       return false;
-    if (!other->isStaticOrKinematicObject()) sawDynamic = true;
     return true;
   }
 
@@ -42,8 +40,6 @@ class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
   }
 
-  mutable bool sawDynamic = false;
-
  private:
   btCollisionObject* me_;
   btOverlappingPairCache* pairs_;
@@ -51,13 +47,36 @@ class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
   btScalar allowedPenetration_;
 };
 
-// Walks the broadphase along a sphere's sweep. Each object that can stop the sphere is swept in
-// closed form, or by Bullet's own cast when its shape has no closed form here.
+// Sweeps the sphere against one object that can stop it: in closed form, or by Bullet's own cast
+// when its shape has no closed form here.
+void SweepAgainst(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
+                  btCollisionObject* object, SweepCallback& result) {
+  if (result.m_closestHitFraction == 0) return;  // nothing comes before a touch at once
+  SphereSweepHit hit;
+  switch (SweepSphere(sphere.getRadius(), from.getOrigin(), to.getOrigin(),
+                      *object->getCollisionShape(), object->getWorldTransform(), hit)) {
+    case SphereSweepOutcome::Unsupported:
+      btCollisionWorld::objectQuerySingle(&sphere, from, to, object, object->getCollisionShape(),
+                                          object->getWorldTransform(), result, 0);
+      break;
+    case SphereSweepOutcome::Hit:
+      if (hit.fraction < result.m_closestHitFraction) {
+        btCollisionWorld::LocalConvexResult r(object, nullptr, hit.normal, hit.point, hit.fraction);
+        result.addSingleResult(r, true);
+      }
+      break;
+    case SphereSweepOutcome::Miss:
+      break;
+  }
+}
+
+// Walks the broadphase along a sphere's sweep, sweeping against each object that can stop it
+// and listing those objects.
 class SweepVisitor : public btBroadphaseRayCallback {
  public:
   SweepVisitor(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
-               SweepCallback& result)
-      : sphere_(sphere), from_(from), to_(to), result_(result) {
+               SweepCallback& result, std::vector<btCollisionObject*>& candidates)
+      : sphere_(sphere), from_(from), to_(to), result_(result), candidates_(candidates) {
     const btVector3 motion = to.getOrigin() - from.getOrigin();
     const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
     for (int i = 0; i < 3; ++i) {
@@ -68,27 +87,10 @@ class SweepVisitor : public btBroadphaseRayCallback {
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
-    if (result_.m_closestHitFraction == 0) return false;  // nothing comes before a touch at once
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
-    SphereSweepHit hit;
-    switch (SweepSphere(sphere_.getRadius(), from_.getOrigin(), to_.getOrigin(),
-                        *object->getCollisionShape(), object->getWorldTransform(), hit)) {
-      case SphereSweepOutcome::Unsupported:
-        btCollisionWorld::objectQuerySingle(&sphere_, from_, to_, object,
-                                            object->getCollisionShape(),
-                                            object->getWorldTransform(), result_, 0);
-        break;
-      case SphereSweepOutcome::Hit:
-        if (hit.fraction < result_.m_closestHitFraction) {
-          btCollisionWorld::LocalConvexResult r(object, nullptr, hit.normal, hit.point,
-                                                hit.fraction);
-          result_.addSingleResult(r, true);
-        }
-        break;
-      case SphereSweepOutcome::Miss:
-        break;
-    }
+    candidates_.push_back(object);
+    SweepAgainst(sphere_, from_, to_, object, result_);
     return true;
   }
 
@@ -97,6 +99,7 @@ class SweepVisitor : public btBroadphaseRayCallback {
   const btTransform& from_;
   const btTransform& to_;
   SweepCallback& result_;
+  std::vector<btCollisionObject*>& candidates_;
 };
 
 }  // namespace
@@ -163,8 +166,8 @@ bool DynamicsWorld::NeedsSweep(const btRigidBody& body, const btTransform& predi
          body.getCollisionShape()->isConvex();
 }
 
-DynamicsWorld::Sweep DynamicsWorld::SweepTo(btRigidBody& body, const btTransform& predicted) const {
-  Sweep s;
+void DynamicsWorld::SweepTo(btRigidBody& body, const btTransform& predicted, Sweep& s,
+                            bool sameCandidates) const {
   s.from = body.getWorldTransform().getOrigin();
   s.to = predicted.getOrigin();
   SweepCallback cb(&body, s.from, s.to, m_broadphasePairCache->getOverlappingPairCache(),
@@ -175,17 +178,23 @@ DynamicsWorld::Sweep DynamicsWorld::SweepTo(btRigidBody& body, const btTransform
   btSphereShape sphere(body.getCcdSweptSphereRadius());
   btTransform end = predicted;
   end.setBasis(body.getWorldTransform().getBasis());
-  SweepVisitor visitor(sphere, body.getWorldTransform(), end, cb);
-  const btVector3 reach(sphere.getRadius(), sphere.getRadius(), sphere.getRadius());
-  m_broadphasePairCache->rayTest(s.from, s.to, visitor, -reach, reach);
+  if (sameCandidates) {
+    for (btCollisionObject* object : s.candidates)
+      SweepAgainst(sphere, body.getWorldTransform(), end, object, cb);
+  } else {
+    s.candidates.clear();
+    SweepVisitor visitor(sphere, body.getWorldTransform(), end, cb, s.candidates);
+    const btVector3 reach(sphere.getRadius(), sphere.getRadius(), sphere.getRadius());
+    m_broadphasePairCache->rayTest(s.from, s.to, visitor, -reach, reach);
+  }
   s.done = true;
-  s.reusable = !cb.sawDynamic;
+  s.fraction = 1;
+  s.hit = nullptr;
   if (cb.hasHit() && cb.m_closestHitFraction < 1) {
     s.fraction = cb.m_closestHitFraction;
     s.hit = cb.m_hitCollisionObject;
     s.normal = cb.m_hitNormalWorld;
   }
-  return s;
 }
 
 void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
@@ -193,12 +202,14 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   // Every box where its object is now, for these sweeps and the collision pass after them.
   updateAabbs();
   aabbsCurrent_ = true;
-  sweeps_.assign(static_cast<size_t>(m_nonStaticRigidBodies.size()), Sweep{});
+  sweeps_.resize(static_cast<size_t>(m_nonStaticRigidBodies.size()));
+  for (Sweep& s : sweeps_) s.done = false;
   btTransform predicted;
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (!Predict(*body, timeStep, predicted) || !NeedsSweep(*body, predicted)) continue;
-    const Sweep& s = sweeps_[static_cast<size_t>(i)] = SweepTo(*body, predicted);
+    Sweep& s = sweeps_[static_cast<size_t>(i)];
+    SweepTo(*body, predicted, s, false);
     if (!s.hit) continue;
     // A contact point ahead of the body, at the distance it has left to the surface it will hit:
     // the solver keeps it from passing through in this step.
@@ -223,12 +234,14 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (!Predict(*body, timeStep, predicted)) continue;
     if (NeedsSweep(*body, predicted)) {
+      // The bounding boxes have not changed since the predictive pass: a sweep along the same
+      // path meets the same objects, so only their tests are run again (others have moved).
       const size_t k = static_cast<size_t>(i);
-      const Sweep* earlier = k < sweeps_.size() ? &sweeps_[k] : nullptr;
-      const bool same = earlier && earlier->done && earlier->reusable &&
-                        earlier->from == body->getWorldTransform().getOrigin() &&
-                        earlier->to == predicted.getOrigin();
-      const Sweep s = same ? *earlier : SweepTo(*body, predicted);
+      Sweep* earlier = k < sweeps_.size() && sweeps_[k].done ? &sweeps_[k] : nullptr;
+      const bool samePath = earlier && earlier->from == body->getWorldTransform().getOrigin() &&
+                            earlier->to == predicted.getOrigin();
+      Sweep& s = samePath ? *earlier : scratch_;
+      SweepTo(*body, predicted, s, samePath);
       if (s.hit) {
         // Stop at the first hit: the next step's contacts take over from there.
         body->setHitFraction(s.fraction);

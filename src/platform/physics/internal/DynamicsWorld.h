@@ -10,9 +10,9 @@
 //   changed since its box was last computed (dynamic bodies: every step, as Bullet does);
 // - gives a kinematic body that has not moved since the last step zero velocity directly;
 // - refreshes the bounding boxes before the predictive-contact sweeps rather than after them, so
-//   that both sweeps of a step see every object where it is, and reuses the first sweep for the
-//   second when the solver left the ball's motion unchanged and the sweep met no other dynamic
-//   body (those have moved by then).
+//   that both sweeps of a step see every object where it is; when the solver left a ball's path
+//   unchanged, the second sweep tests again only the objects the first one found along it;
+// - sweeps spheres against boxes, spheres and capsules in closed form (SphereSweep.h).
 // Results are Bullet's own otherwise: the same sweep, the same predictive contact points, the
 // same clamping of the motion.
 
@@ -48,23 +48,28 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void integrateTransforms(btScalar timeStep) override;
 
  private:
-  /// The outcome of one continuous-collision sweep of a body towards its predicted placement.
+  /// One continuous-collision sweep of a body towards its predicted placement.
   struct Sweep {
-    bool done = false;      // swept in this step's predictive pass
-    bool reusable = false;  // met no other dynamic body
+    bool done = false;  // swept in this step's predictive pass
     btVector3 from, to;
     float fraction = 1;  // of the motion, to the first hit; 1 without a hit
     const btCollisionObject* hit = nullptr;
     btVector3 normal;
+    /// The objects along the path that can stop the body, as the broadphase found them.
+    std::vector<btCollisionObject*> candidates;
   };
   /// The placement a moving body reaches at the end of the step, unhindered; false for bodies
   /// that do not move themselves (static, kinematic, asleep).
   static bool Predict(btRigidBody& body, btScalar timeStep, btTransform& predicted);
   /// True when Bullet would sweep this body for a motion to `predicted`.
   bool NeedsSweep(const btRigidBody& body, const btTransform& predicted) const;
-  Sweep SweepTo(btRigidBody& body, const btTransform& predicted) const;
+  /// Sweeps `body` to `predicted` into `s`; against `s.candidates` only when `sameCandidates`,
+  /// otherwise through the broadphase (listing the candidates anew).
+  void SweepTo(btRigidBody& body, const btTransform& predicted, Sweep& s,
+               bool sameCandidates) const;
 
   std::vector<Sweep> sweeps_;  // by index in m_nonStaticRigidBodies, for the current step
+  Sweep scratch_;              // a second sweep along another path
   bool aabbsCurrent_ = false;  // refreshed by the predictive pass of the step under way
 };
 

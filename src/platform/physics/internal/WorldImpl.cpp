@@ -858,10 +858,19 @@ void WorldImpl::Deliver(PairEventKind kind, Collider* a, Collider* b, EntityRef 
                         EntityRef bodyB, const ContactPoint* points, uint32_t numPoints) {
   const bool contact = kind == PairEventKind::ContactBegin ||
                        kind == PairEventKind::ContactPersist || kind == PairEventKind::ContactEnd;
+  const uint32_t wanted = contact ? kHasContact : kHasTrigger;
   for (int side = 0; side < 2; ++side) {
     Collider* own = side ? b : a;
     Collider* other = side ? a : b;
     if (!own) continue;  // destroyed
+    const EntityRef& body = side ? bodyB : bodyA;
+    Entity* receivers[2] = {&own->GetEntity(), body.Id().generation ? body.Get() : nullptr};
+    // Most pairs (an enemy on the floor) have nobody listening on either side.
+    bool listened = false;
+    for (Entity* e : receivers)
+      for (size_t i = 0; e && !listened && i < e->Components().size(); ++i)
+        listened = e->Components()[i]->CallbackMask() & wanted;
+    if (!listened) continue;
     Entity* otherEntity = other ? &other->GetEntity() : nullptr;
     if (contact) {
       collision_.other = otherEntity;
@@ -872,8 +881,6 @@ void WorldImpl::Deliver(PairEventKind kind, Collider* a, Collider* b, EntityRef 
         for (ContactPoint& p : collision_.contacts) p.normal = -p.normal;
     }
     TriggerEvent trigger{otherEntity, other};
-    const EntityRef& body = side ? bodyB : bodyA;
-    Entity* receivers[2] = {&own->GetEntity(), body.Id().generation ? body.Get() : nullptr};
     for (Entity* e : receivers) {
       // Index loop: a callback may add components, or switch the entity off.
       for (size_t i = 0; e && e->ActiveInHierarchy() && i < e->Components().size(); ++i) {
