@@ -137,16 +137,21 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
     btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
     if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
       continue;
-    if (timeStep != 0 && !body->getMotionState() &&
-        body->getWorldTransform() == body->getInterpolationWorldTransform()) {
-      // Standing still since the last step.
-      if (!(body->getLinearVelocity() == kZero)) body->setLinearVelocity(kZero);
-      if (!(body->getAngularVelocity() == kZero)) body->setAngularVelocity(kZero);
-      body->setInterpolationLinearVelocity(kZero);
-      body->setInterpolationAngularVelocity(kZero);
+    const btTransform& now = body->getWorldTransform();
+    const btTransform& was = body->getInterpolationWorldTransform();
+    if (timeStep == 0 || body->getMotionState() || !(now.getBasis() == was.getBasis())) {
+      body->saveKinematicState(timeStep);  // turned: Bullet derives both velocities
       continue;
     }
-    body->saveKinematicState(timeStep);
+    // Standing or sliding without turning: no rotation to take apart.
+    const btVector3 v = now.getOrigin() == was.getOrigin()
+                            ? kZero
+                            : (now.getOrigin() - was.getOrigin()) / timeStep;
+    if (!(body->getLinearVelocity() == v)) body->setLinearVelocity(v);
+    if (!(body->getAngularVelocity() == kZero)) body->setAngularVelocity(kZero);
+    body->setInterpolationLinearVelocity(v);
+    body->setInterpolationAngularVelocity(kZero);
+    body->setInterpolationWorldTransform(now);
   }
 }
 

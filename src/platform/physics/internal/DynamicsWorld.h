@@ -8,7 +8,8 @@
 // contacts, once to clamp its motion). This world:
 // - refreshes the bounding box of a static or kinematic object only when its placement or shape
 //   changed since its box was last computed (dynamic bodies: every step, as Bullet does);
-// - gives a kinematic body that has not moved since the last step zero velocity directly;
+// - gives a kinematic body that has not turned since the last step its velocity directly (zero
+//   when it stands), without taking apart the rotation between its two placements;
 // - refreshes the bounding boxes before the predictive-contact sweeps rather than after them, so
 //   that both sweeps of a step see every object where it is; when the solver left a ball's path
 //   unchanged, the second sweep tests again only the objects the first one found along it;
