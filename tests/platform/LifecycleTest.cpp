@@ -168,3 +168,27 @@ TEST(Lifecycle, SceneChangeDestroysEverythingAndHandlesReadNone) {
   auto lastDestroy = std::find(CallLog().begin(), CallLog().end(), "e2:Destroyed");
   EXPECT_LT(lastDestroy, firstCreate);
 }
+
+namespace {
+struct OnlyEnds : engine::Component {
+  void OnContactEnd(const engine::Collision&) override {}
+  void OnTriggerExit(const engine::TriggerEvent&) override {}
+};
+struct Updating : engine::Component {
+  void OnUpdate() override {}
+  void OnContactBegin(const engine::Collision&) override {}
+};
+struct Derived : Updating {
+  void OnContactPersist(const engine::Collision&) override {}
+};
+}  // namespace
+
+// The frame loop and the physics events skip components by these bits, so a class must get
+// exactly the bits of the callbacks it (or a base) overrides.
+TEST(CallbackBits, FollowTheOverrides) {
+  using engine::Component;
+  EXPECT_EQ(Component::CallbacksOf<OnlyEnds>(), engine::kHasContactEnd | engine::kHasTriggerExit);
+  EXPECT_EQ(Component::CallbacksOf<Updating>(), engine::kHasUpdate | engine::kHasContactBegin);
+  EXPECT_EQ(Component::CallbacksOf<Derived>(),
+            engine::kHasUpdate | engine::kHasContactBegin | engine::kHasContactPersist);
+}

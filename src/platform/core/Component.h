@@ -71,8 +71,11 @@ enum CallbackBits : uint32_t {
   kHasPointerDown = 1u << 2,
   kHasPointerClick = 1u << 3,
   kHasOverlay = 1u << 4,
-  kHasContact = 1u << 5,  // any of the three contact callbacks
-  kHasTrigger = 1u << 6,  // either trigger callback
+  kHasContactBegin = 1u << 5,
+  kHasContactPersist = 1u << 6,
+  kHasContactEnd = 1u << 7,
+  kHasTriggerEnter = 1u << 8,
+  kHasTriggerExit = 1u << 9,
 };
 
 class Component {
@@ -125,14 +128,12 @@ class Component {
       m |= kHasPointerClick;
     if (!std::is_same_v<decltype(&T::OnOverlay), void (Component::*)()>) m |= kHasOverlay;
     using ContactFn = void (Component::*)(const Collision&);
-    if (!std::is_same_v<decltype(&T::OnContactBegin), ContactFn> ||
-        !std::is_same_v<decltype(&T::OnContactPersist), ContactFn> ||
-        !std::is_same_v<decltype(&T::OnContactEnd), ContactFn>)
-      m |= kHasContact;
+    if (!std::is_same_v<decltype(&T::OnContactBegin), ContactFn>) m |= kHasContactBegin;
+    if (!std::is_same_v<decltype(&T::OnContactPersist), ContactFn>) m |= kHasContactPersist;
+    if (!std::is_same_v<decltype(&T::OnContactEnd), ContactFn>) m |= kHasContactEnd;
     using TriggerFn = void (Component::*)(const TriggerEvent&);
-    if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerFn> ||
-        !std::is_same_v<decltype(&T::OnTriggerExit), TriggerFn>)
-      m |= kHasTrigger;
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerFn>) m |= kHasTriggerEnter;
+    if (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerFn>) m |= kHasTriggerExit;
     return m;
   }
 

@@ -858,14 +858,31 @@ void WorldImpl::Deliver(PairEventKind kind, Collider* a, Collider* b, EntityRef 
                         EntityRef bodyB, const ContactPoint* points, uint32_t numPoints) {
   const bool contact = kind == PairEventKind::ContactBegin ||
                        kind == PairEventKind::ContactPersist || kind == PairEventKind::ContactEnd;
-  const uint32_t wanted = contact ? kHasContact : kHasTrigger;
+  uint32_t wanted = 0;
+  switch (kind) {
+    case PairEventKind::ContactBegin:
+      wanted = kHasContactBegin;
+      break;
+    case PairEventKind::ContactPersist:
+      wanted = kHasContactPersist;
+      break;
+    case PairEventKind::ContactEnd:
+      wanted = kHasContactEnd;
+      break;
+    case PairEventKind::TriggerEnter:
+      wanted = kHasTriggerEnter;
+      break;
+    case PairEventKind::TriggerExit:
+      wanted = kHasTriggerExit;
+      break;
+  }
   for (int side = 0; side < 2; ++side) {
     Collider* own = side ? b : a;
     Collider* other = side ? a : b;
     if (!own) continue;  // destroyed
     const EntityRef& body = side ? bodyB : bodyA;
     Entity* receivers[2] = {&own->GetEntity(), body.Id().generation ? body.Get() : nullptr};
-    // Most pairs (an enemy on the floor) have nobody listening on either side.
+    // Most events (an enemy walking on the floor) have nobody listening on either side.
     bool listened = false;
     for (Entity* e : receivers)
       for (size_t i = 0; e && !listened && i < e->Components().size(); ++i)
