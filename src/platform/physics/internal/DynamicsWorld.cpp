@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include <algorithm>
+
 #include "platform/physics/internal/Records.h"
 #include "platform/physics/internal/SphereSweep.h"
 
@@ -103,6 +105,45 @@ class SweepVisitor : public btBroadphaseRayCallback {
 };
 
 }  // namespace
+
+// --- solver -------------------------------------------------------------------------------
+
+bool ContactSolver::CanAct(const btPersistentManifold& m) {
+  const btRigidBody* bodies[2] = {btRigidBody::upcast(m.getBody0()),
+                                  btRigidBody::upcast(m.getBody1())};
+  for (int i = 0; i < m.getNumContacts(); ++i) {
+    const btManifoldPoint& p = m.getContactPoint(i);
+    if (p.m_combinedFriction != 0 || p.m_combinedRollingFriction != 0 ||
+        p.m_combinedSpinningFriction != 0)
+      return true;
+    for (int side = 0; side < 2; ++side) {
+      const btRigidBody* b = bodies[side];
+      if (!b || b->getInvMass() == 0) continue;
+      const btVector3& n = p.m_normalWorldOnB;
+      if (!(n * b->getLinearFactor()).fuzzyZero()) return true;
+      const btVector3 arm =
+          (side ? p.getPositionWorldOnB() : p.getPositionWorldOnA()) -
+          b->getCenterOfMassPosition();
+      // A push through the centre (a sphere's contacts) turns nothing; tolerance for rounding.
+      const btVector3 turn = arm.cross(n) * b->getAngularFactor();
+      if (turn.length2() > 1e-10f * std::max(arm.length2(), btScalar(1))) return true;
+    }
+  }
+  return false;
+}
+
+btScalar ContactSolver::solveGroup(btCollisionObject** bodies, int numBodies,
+                                   btPersistentManifold** manifolds, int numManifolds,
+                                   btTypedConstraint** constraints, int numConstraints,
+                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                                   btDispatcher* dispatcher) {
+  acting_.resize(0);
+  for (int i = 0; i < numManifolds; ++i)
+    if (CanAct(*manifolds[i])) acting_.push_back(manifolds[i]);
+  return btSequentialImpulseConstraintSolver::solveGroup(
+      bodies, numBodies, acting_.size() ? &acting_[0] : nullptr, acting_.size(), constraints,
+      numConstraints, info, debugDrawer, dispatcher);
+}
 
 // --- bounding boxes -------------------------------------------------------------------------
 

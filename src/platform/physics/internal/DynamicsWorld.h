@@ -32,6 +32,25 @@ class StepDispatcher : public btCollisionDispatcher {
   uint64_t step = 1;
 };
 
+/// Bullet's sequential impulse solver, given only the contacts that can change a velocity: a ball
+/// rolling on the floor with its height locked and no friction has a floor contact (its events
+/// need it) that no impulse could act on.
+class ContactSolver : public btSequentialImpulseConstraintSolver {
+ public:
+  btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                      int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                      const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                      btDispatcher* dispatcher) override;
+
+  /// False when no impulse at any point of the manifold can move either body: each body is
+  /// fixed, or locked along every contact normal with no turn about the point, and the contact
+  /// has no friction.
+  static bool CanAct(const btPersistentManifold& m);
+
+ private:
+  btAlignedObjectArray<btPersistentManifold*> acting_;
+};
+
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   DynamicsWorld(StepDispatcher* dispatcher, btBroadphaseInterface* broadphase,

@@ -230,7 +230,7 @@ WorldImpl::WorldImpl(Scene& scene) : scene_(scene) {
   broadphase_ = std::move(dbvt);
   filter_ = std::make_unique<LayerFilter>(layerMatrix_);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver_ = std::make_unique<ContactSolver>();
   world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                            config_.get());
   world_->setGravity(ToBt(gravity_));

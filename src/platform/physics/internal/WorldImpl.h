@@ -91,7 +91,7 @@ class WorldImpl {
   std::unique_ptr<StepDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btOverlapFilterCallback> filter_;  // used by the broadphase's pair cache
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<ContactSolver> solver_;
   std::unique_ptr<DynamicsWorld> world_;
 
   std::vector<std::unique_ptr<BodyRecord>> bodies_;         // registration order
