@@ -78,6 +78,7 @@ void Entity::SetParent(Entity* parent, bool keepWorld) {
   auto& oldList = parent_ ? parent_->children_ : scene_->roots_;
   oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
   parent_ = parent;
+  MarkWorldDirty();
   if (parent) {
     parent->children_.push_back(this);
   } else if (!isTemplate_) {
@@ -87,7 +88,8 @@ void Entity::SetParent(Entity* parent, bool keepWorld) {
     SetPosition(wp);
     SetRotation(wr);
     Vec3 ps = parent ? parent->LossyScale() : Vec3{1, 1, 1};
-    localScale_ = {ps.x ? ws.x / ps.x : ws.x, ps.y ? ws.y / ps.y : ws.y, ps.z ? ws.z / ps.z : ws.z};
+    SetLocalScale(
+        {ps.x ? ws.x / ps.x : ws.x, ps.y ? ws.y / ps.y : ws.y, ps.z ? ws.z / ps.z : ws.z});
   }
   if (built_ && !destroyRequested_) RefreshActive(parent ? parent->activeInHierarchy_ : true);
 }
@@ -98,30 +100,39 @@ bool Entity::IsDescendantOf(const Entity* ancestor) const {
   return false;
 }
 
-Vec3 Entity::Position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Entity::MarkSubtreeDirty() {
+  worldDirty_ = true;
+  for (Entity* c : children_) c->MarkWorldDirty();
 }
 
-Quat Entity::Rotation() const {
-  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
-}
-
-Vec3 Entity::LossyScale() const {
-  return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+void Entity::ComputeWorld() const {
+  // The same arithmetic as deriving each from the parents on every read, done once.
+  if (parent_) {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    worldRotation_ = parent_->Rotation() * localRotation_;
+    worldScale_ = parent_->LossyScale() * localScale_;
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldDirty_ = false;
 }
 
 void Entity::SetPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 void Entity::SetRotation(Quat world) {
   localRotation_ = parent_ ? parent_->Rotation().Inverse() * world : world;
+  MarkWorldDirty();
   UpdateEulerFromRotation();
 }
 
 void Entity::SetLocalEulerAngles(Vec3 degrees) {
   localEuler_ = degrees;
   localRotation_ = Quat::Euler(degrees);
+  MarkWorldDirty();
 }
 
 void Entity::UpdateEulerFromRotation() {

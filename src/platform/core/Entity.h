@@ -60,14 +60,33 @@ class Entity {
   Vec3 LocalPosition() const { return localPosition_; }
   Quat LocalRotation() const { return localRotation_; }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quat q) { localRotation_ = q; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
-  /// World placement, derived from the parents' each time it is read.
-  Vec3 Position() const;
-  Quat Rotation() const;
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    MarkWorldDirty();
+  }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    MarkWorldDirty();
+  }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    MarkWorldDirty();
+  }
+  /// World placement, derived from the parents'. Kept from one read to the next until this
+  /// entity or an ancestor is moved or re-parented.
+  Vec3 Position() const {
+    UpdateWorld();
+    return worldPosition_;
+  }
+  Quat Rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+  }
   /// World scale as the product of local scales (no shear).
-  Vec3 LossyScale() const;
+  Vec3 LossyScale() const {
+    UpdateWorld();
+    return worldScale_;
+  }
   void SetPosition(Vec3 world);
   void SetRotation(Quat world);
   Vec3 Forward() const { return Rotation() * Vec3{0, 0, 1}; }
@@ -110,6 +129,16 @@ class Entity {
   Component* AddComponentImpl(std::unique_ptr<Component> c);
   void RefreshActive(bool parentActive);
   void UpdateEulerFromRotation();
+  /// Forgets the kept world placement of this entity and its subtree. A dirty entity's
+  /// descendants are all dirty (a read cleans the ancestors first), so the walk stops there.
+  void MarkWorldDirty() {
+    if (!worldDirty_) MarkSubtreeDirty();
+  }
+  void MarkSubtreeDirty();
+  void UpdateWorld() const {
+    if (worldDirty_) ComputeWorld();
+  }
+  void ComputeWorld() const;
 
   std::string name_;
   std::string tag_;
@@ -130,6 +159,11 @@ class Entity {
   Quat localRotation_{};
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
+  // The world placement as last derived; valid while worldDirty_ is false.
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable bool worldDirty_ = true;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

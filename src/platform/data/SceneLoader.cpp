@@ -270,10 +270,11 @@ class SceneBuilder {
       if (!j["active"].is_boolean()) throw fail("field 'active': expected true or false");
       e->activeSelf_ = j["active"].get<bool>();
     }
-    if (j.contains("position")) e->localPosition_ = ReadVec3(file, j["position"], path, "position");
+    if (j.contains("position"))
+      e->SetLocalPosition(ReadVec3(file, j["position"], path, "position"));
     if (j.contains("rotation"))
       e->SetLocalEulerAngles(ReadVec3(file, j["rotation"], path, "rotation"));
-    if (j.contains("scale")) e->localScale_ = ReadVec3(file, j["scale"], path, "scale");
+    if (j.contains("scale")) e->SetLocalScale(ReadVec3(file, j["scale"], path, "scale"));
 
     if (j.contains("components")) {
       const json& list = j["components"];
