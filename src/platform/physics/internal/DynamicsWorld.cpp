@@ -122,8 +122,7 @@ bool ContactSolver::CanAct(const btPersistentManifold& m) {
       const btVector3& n = p.m_normalWorldOnB;
       if (!(n * b->getLinearFactor()).fuzzyZero()) return true;
       const btVector3 arm =
-          (side ? p.getPositionWorldOnB() : p.getPositionWorldOnA()) -
-          b->getCenterOfMassPosition();
+          (side ? p.getPositionWorldOnB() : p.getPositionWorldOnA()) - b->getCenterOfMassPosition();
       // A push through the centre (a sphere's contacts) turns nothing; tolerance for rounding.
       const btVector3 turn = arm.cross(n) * b->getAngularFactor();
       if (turn.length2() > 1e-10f * std::max(arm.length2(), btScalar(1))) return true;
@@ -185,9 +184,8 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
       continue;
     }
     // Standing or sliding without turning: no rotation to take apart.
-    const btVector3 v = now.getOrigin() == was.getOrigin()
-                            ? kZero
-                            : (now.getOrigin() - was.getOrigin()) / timeStep;
+    const btVector3 v =
+        now.getOrigin() == was.getOrigin() ? kZero : (now.getOrigin() - was.getOrigin()) / timeStep;
     if (!(body->getLinearVelocity() == v)) body->setLinearVelocity(v);
     if (!(body->getAngularVelocity() == kZero)) body->setAngularVelocity(kZero);
     body->setInterpolationLinearVelocity(v);
@@ -202,6 +200,20 @@ bool DynamicsWorld::Predict(btRigidBody& body, btScalar timeStep, btTransform& p
   body.setHitFraction(1);
   if (!body.isActive() || body.isStaticOrKinematicObject()) return false;
   body.predictIntegratedTransform(timeStep, predicted);
+  return true;
+}
+
+bool DynamicsWorld::Covers(const btRigidBody& body, const btTransform& predicted) {
+  const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+  const btScalar r = body.getCcdSweptSphereRadius();
+  const btVector3 reach(r, r, r);
+  btVector3 lo = body.getWorldTransform().getOrigin(), hi = lo;
+  lo.setMin(predicted.getOrigin());
+  hi.setMax(predicted.getOrigin());
+  lo -= reach;
+  hi += reach;
+  for (int k = 0; k < 3; ++k)
+    if (lo[k] < proxy->m_aabbMin[k] || hi[k] > proxy->m_aabbMax[k]) return false;
   return true;
 }
 
@@ -226,7 +238,8 @@ void DynamicsWorld::SweepTo(btRigidBody& body, const btTransform& predicted, Swe
   end.setBasis(body.getWorldTransform().getBasis());
   if (sameCandidates) {
     for (btCollisionObject* object : s.candidates)
-      SweepAgainst(sphere, body.getWorldTransform(), end, object, cb);
+      if (cb.needsCollision(object->getBroadphaseHandle()))
+        SweepAgainst(sphere, body.getWorldTransform(), end, object, cb);
   } else {
     s.candidates.clear();
     SweepVisitor visitor(sphere, body.getWorldTransform(), end, cb, s.candidates);
@@ -249,13 +262,37 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   updateAabbs();
   aabbsCurrent_ = true;
   sweeps_.resize(static_cast<size_t>(m_nonStaticRigidBodies.size()));
-  for (Sweep& s : sweeps_) s.done = false;
-  btTransform predicted;
+  sweepOf_.assign(static_cast<size_t>(m_collisionObjects.size()), -1);
+  bool any = false;
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (!Predict(*body, timeStep, predicted) || !NeedsSweep(*body, predicted)) continue;
     Sweep& s = sweeps_[static_cast<size_t>(i)];
-    SweepTo(*body, predicted, s, false);
+    s.done = false;
+    s.wanted = Predict(*body, timeStep, s.predicted) && NeedsSweep(*body, s.predicted);
+    if (!s.wanted) continue;
+    s.candidates.clear();
+    // The broadphase box of a body covers where it is and where it is heading, so the objects
+    // its path can meet are among the pairs the broadphase has for it; else it is asked anew.
+    s.fromPairs = Covers(*body, s.predicted);
+    if (s.fromPairs) sweepOf_[static_cast<size_t>(body->getWorldArrayIndex())] = i;
+    any = true;
+  }
+  if (!any) return;
+  btBroadphasePairArray& pairs =
+      m_broadphasePairCache->getOverlappingPairCache()->getOverlappingPairArray();
+  for (int p = 0; p < pairs.size(); ++p) {
+    auto* a = static_cast<btCollisionObject*>(pairs[p].m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pairs[p].m_pProxy1->m_clientObject);
+    const int sa = sweepOf_[static_cast<size_t>(a->getWorldArrayIndex())];
+    const int sb = sweepOf_[static_cast<size_t>(b->getWorldArrayIndex())];
+    if (sa >= 0) sweeps_[static_cast<size_t>(sa)].candidates.push_back(b);
+    if (sb >= 0) sweeps_[static_cast<size_t>(sb)].candidates.push_back(a);
+  }
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    Sweep& s = sweeps_[static_cast<size_t>(i)];
+    if (!s.wanted) continue;
+    SweepTo(*body, s.predicted, s, s.fromPairs);
     if (!s.hit) continue;
     // A contact point ahead of the body, at the distance it has left to the surface it will hit:
     // the solver keeps it from passing through in this step.

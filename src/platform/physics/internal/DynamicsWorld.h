@@ -70,7 +70,10 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  private:
   /// One continuous-collision sweep of a body towards its predicted placement.
   struct Sweep {
-    bool done = false;  // swept in this step's predictive pass
+    bool wanted = false;     // the body moves far enough in this step to be swept
+    bool fromPairs = false;  // its candidates come from the broadphase's pairs
+    btTransform predicted;   // where it heads, unhindered
+    bool done = false;       // swept in this step's predictive pass
     btVector3 from, to;
     float fraction = 1;  // of the motion, to the first hit; 1 without a hit
     const btCollisionObject* hit = nullptr;
@@ -81,6 +84,8 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   /// The placement a moving body reaches at the end of the step, unhindered; false for bodies
   /// that do not move themselves (static, kinematic, asleep).
   static bool Predict(btRigidBody& body, btScalar timeStep, btTransform& predicted);
+  /// True when the body's broadphase box holds its whole path to `predicted`.
+  static bool Covers(const btRigidBody& body, const btTransform& predicted);
   /// True when Bullet would sweep this body for a motion to `predicted`.
   bool NeedsSweep(const btRigidBody& body, const btTransform& predicted) const;
   /// Sweeps `body` to `predicted` into `s`; against `s.candidates` only when `sameCandidates`,
@@ -90,6 +95,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
   std::vector<Sweep> sweeps_;  // by index in m_nonStaticRigidBodies, for the current step
   Sweep scratch_;              // a second sweep along another path
+  std::vector<int> sweepOf_;   // by world array index: the sweep of that object, or -1
   bool aabbsCurrent_ = false;  // refreshed by the predictive pass of the step under way
 };
 
