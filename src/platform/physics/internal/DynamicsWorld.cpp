@@ -173,9 +173,16 @@ void DynamicsWorld::performDiscreteCollisionDetection() {
 
 void DynamicsWorld::saveKinematicState(btScalar timeStep) {
   static const btVector3 kZero(0, 0, 0);
+  const uint64_t step = static_cast<const StepDispatcher*>(m_dispatcher1)->step;
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
     if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
+      continue;
+    // Placed before this step by the engine, which notes each placement: a body not placed
+    // since its velocity came out zero is still standing.
+    const auto* obj = static_cast<const PhysObject*>(body->getUserPointer());
+    if (obj && obj->movedAt != step && body->getLinearVelocity() == kZero &&
+        body->getAngularVelocity() == kZero)
       continue;
     const btTransform& now = body->getWorldTransform();
     const btTransform& was = body->getInterpolationWorldTransform();
