@@ -147,14 +147,15 @@ btScalar ContactSolver::solveGroup(btCollisionObject** bodies, int numBodies,
 // --- bounding boxes -------------------------------------------------------------------------
 
 void DynamicsWorld::updateAabbs() {
+  const uint64_t step = static_cast<const StepDispatcher*>(m_dispatcher1)->step;
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];
     auto* obj = static_cast<PhysObject*>(o->getUserPointer());
     if (o->isStaticOrKinematicObject() && obj) {
-      if (obj->aabbShape == o->getCollisionShape() && obj->aabbTransform == o->getWorldTransform())
-        continue;
+      // The engine notes every placement it makes (movedAt); an object placed before an earlier
+      // step had its box refreshed then.
+      if (obj->aabbShape == o->getCollisionShape() && obj->movedAt != step) continue;
       obj->aabbShape = o->getCollisionShape();
-      obj->aabbTransform = o->getWorldTransform();
     }
     updateSingleAabb(o);
   }

@@ -6,8 +6,8 @@
 // refreshes every bounding box each step, derives every kinematic body's velocity from its two
 // last placements each step, and sweeps each fast ball twice per step (once for its predictive
 // contacts, once to clamp its motion). This world:
-// - refreshes the bounding box of a static or kinematic object only when its placement or shape
-//   changed since its box was last computed (dynamic bodies: every step, as Bullet does);
+// - refreshes the bounding box of a static or kinematic object only when the engine placed it
+//   for this step or its shape changed (dynamic bodies: every step, as Bullet does);
 // - gives a kinematic body that has not turned since the last step its velocity directly (zero
 //   when it stands), without taking apart the rotation between its two placements;
 // - refreshes the bounding boxes before the predictive-contact sweeps rather than after them, so
@@ -58,7 +58,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
       : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {}
 
   /// Refreshes the bounding boxes that can have changed (see above). Objects whose user pointer
-  /// is a PhysObject keep what their box was computed from there.
+  /// is a PhysObject keep there what their box was computed for.
   void updateAabbs() override;
   void performDiscreteCollisionDetection() override;
 

@@ -66,9 +66,8 @@ struct PhysObject {
   float unwrittenTurn = 0;
   /// The number of the step before which its placement or shape last changed.
   uint64_t movedAt = 0;
-  /// What the broadphase box of a static or kinematic object was last computed from.
+  /// The shape the broadphase box of a static or kinematic object was last computed for.
   const btCollisionShape* aabbShape = nullptr;
-  btTransform aabbTransform = btTransform::getIdentity();
 
   ColliderRecord* ColliderAt(int index) const {
     size_t i = index < 0 ? 0 : static_cast<size_t>(index);
