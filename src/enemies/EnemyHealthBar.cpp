@@ -23,11 +23,11 @@ void EnemyHealthBar::OnActivated() {
 
 void EnemyHealthBar::OnStart() {
   if (engine::UIImage* image = barImage.Get()) image->color = colors[0];
-  if (attachedEnemy) Place();
+  Place();
 }
 
 void EnemyHealthBar::OnUpdate() {
-  if (attachedEnemy) Place();
+  Place();
 }
 
 void EnemyHealthBar::Place() {

@@ -68,6 +68,7 @@ class EnemyHealthBar : public engine::Component {
   }
 
  private:
+  // Places the bar under its enemy; does nothing while the enemy or the camera is gone.
   void Place();
   void ColorAnimation(float f, float duration);
 

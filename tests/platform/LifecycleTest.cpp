@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "support/TestEngine.h"
 
@@ -98,6 +101,41 @@ TEST(Lifecycle, DestroyingInsideOnDestroyedCascadesInTheSameFrame) {
   s.Destroy(s.Find("D"));
   g.Run(1);
   EXPECT_FALSE(a);
+}
+
+TEST(Lifecycle, DestroyedEntitiesAreFreedInCreationOrderAndTheRestKeepTheirs) {
+  TestGame g;
+  engine::Scene& s = g.Load("lifecycle.json");
+  // Logs when its entity is freed, which is when the entity's components are.
+  struct Freed : engine::Component {
+    std::string name;
+    ~Freed() override { CallLog().push_back(name + ":Freed"); }
+  };
+  auto make = [&](const std::string& name, engine::Entity* parent = nullptr) {
+    engine::Entity* e = s.CreateEntity(name, parent);
+    e->AddComponent<Freed>()->name = name;
+    return e;
+  };
+  std::vector<engine::Entity*> made;
+  for (const char* name : {"N1", "N2", "N3", "N4", "N5", "N6"}) made.push_back(make(name));
+  make("N3child", made[2]);  // made after N6, freed after it too
+  g.Run(1);
+  CallLog().clear();
+  // Asked for out of creation order.
+  s.Destroy(made[4]);
+  s.Destroy(made[1]);
+  s.Destroy(made[2]);
+  g.Run(1);
+  EXPECT_EQ(CallLog(), (Log{"N2:Freed", "N3:Freed", "N5:Freed", "N3child:Freed"}));
+  std::vector<std::string> left;
+  for (const auto& e : s.Entities())
+    if (e->Name().front() == 'N') left.push_back(e->Name());
+  EXPECT_EQ(left, (Log{"N1", "N4", "N6"}));
+  EXPECT_EQ(s.Entities().front()->Name(), "A") << "the level's entities stay where they were";
+  CallLog().clear();
+  s.Destroy(made[5]);
+  g.Run(1);
+  EXPECT_EQ(CallLog(), (Log{"N6:Freed"})) << "each flush frees only its own dead";
 }
 
 TEST(Lifecycle, LoadedReferencesPointAtTheirEntitiesAndComponents) {

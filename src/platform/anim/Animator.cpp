@@ -15,50 +15,63 @@ constexpr int64_t kMaxPassesPerFrame = 8;
 const std::string kNoState;
 }  // namespace
 
-const Animator::Parameter* Animator::Find(const std::string& name) const {
-  for (const Parameter& p : params_)
-    if (p.name == name) return &p;
-  return nullptr;
+int Animator::IndexOf(std::string_view name) const {
+  for (size_t i = 0; i < params_.size(); ++i)
+    if (params_[i].name == name) return static_cast<int>(i);
+  return -1;
 }
 
-void Animator::Set(const std::string& name, float value) {
-  for (Parameter& p : params_)
-    if (p.name == name) {
-      p.value = value;
-      return;
-    }
-  params_.push_back({name, value});
+void Animator::Set(std::string_view name, float value) {
+  const int i = IndexOf(name);
+  if (i < 0) {
+    params_.push_back({std::string(name), value});
+    pickValid_ = false;
+    blendValid_ = false;  // a blend float may have been missing so far
+    return;
+  }
+  Parameter& p = params_[static_cast<size_t>(i)];
+  // Conditions compare values, so 0 and -0 pick alike; NaN counts as a change every time.
+  if (!(p.value == value)) pickValid_ = false;
+  p.value = value;
 }
 
-void Animator::SetBool(const std::string& name, bool value) {
+void Animator::SetStates(std::vector<AnimatorState> states) {
+  states_ = std::move(states);
+  current_ = -1;
+  ++entries_;  // an event of the old list that called this fires nothing more of it
+  played_ = false;
+  fading_ = false;
+  pickValid_ = false;
+  blendValid_ = false;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
   Set(name, value ? 1.f : 0.f);
 }
-bool Animator::GetBool(const std::string& name) const {
-  const Parameter* p = Find(name);
-  return p && p->value != 0;
+bool Animator::GetBool(std::string_view name) const {
+  return ValueAt(IndexOf(name)) != 0;
 }
-void Animator::SetFloat(const std::string& name, float value) {
+void Animator::SetFloat(std::string_view name, float value) {
   Set(name, value);
 }
-float Animator::GetFloat(const std::string& name) const {
-  const Parameter* p = Find(name);
-  return p ? p->value : 0.f;
+float Animator::GetFloat(std::string_view name) const {
+  return ValueAt(IndexOf(name));
 }
 
 bool Animator::HasState(const std::string& name) const {
-  return std::any_of(states.begin(), states.end(),
+  return std::any_of(states_.begin(), states_.end(),
                      [&](const AnimatorState& s) { return s.name == name; });
 }
 
 const std::string& Animator::CurrentState() const {
-  return current_ >= 0 && current_ < static_cast<int>(states.size())
-             ? states[static_cast<size_t>(current_)].name
+  return current_ >= 0 && current_ < static_cast<int>(states_.size())
+             ? states_[static_cast<size_t>(current_)].name
              : kNoState;
 }
 
 bool Animator::Play(const std::string& name) {
-  for (size_t i = 0; i < states.size(); ++i) {
-    if (states[i].name != name) continue;
+  for (size_t i = 0; i < states_.size(); ++i) {
+    if (states_[i].name != name) continue;
     Enter(static_cast<int>(i), GetEngine().Time());
     played_ = true;
     return true;
@@ -89,15 +102,18 @@ bool Animator::Holds(const AnimatorState& s) const {
   return true;
 }
 
-int Animator::Select(double now) const {
+int Animator::Select(double now) {
   if (played_ && current_ >= 0) {
-    const AnimatorState& s = states[static_cast<size_t>(current_)];
-    float t = static_cast<float>(now - enteredAt_) * s.speed;
-    if (s.loop || t < s.length - kTimeEpsilon) return current_;
+    float t = static_cast<float>(now - enteredAt_) * timing_.speed;
+    if (timing_.loop || t < timing_.length - kTimeEpsilon) return current_;
   }
-  for (size_t i = 0; i < states.size(); ++i)
-    if (Holds(states[i])) return static_cast<int>(i);
-  return current_;
+  if (!pickValid_) {
+    pick_ = -1;
+    for (size_t i = 0; i < states_.size() && pick_ < 0; ++i)
+      if (Holds(states_[i])) pick_ = static_cast<int>(i);
+    pickValid_ = true;
+  }
+  return pick_ >= 0 ? pick_ : current_;
 }
 
 void Animator::Enter(int index, double now) {
@@ -109,6 +125,9 @@ void Animator::Enter(int index, double now) {
     fading_ = false;
   }
   current_ = index;
+  const AnimatorState& s = states_[static_cast<size_t>(index)];
+  timing_ = {s.length, s.speed, s.pose, s.loop, !s.events.empty()};
+  blendValid_ = false;
   ++entries_;
   enteredAt_ = now;
   stateTime_ = 0;
@@ -151,7 +170,7 @@ void Animator::Invoke(const AnimatorState& s, const AnimationEvent& ev) {
 }
 
 bool Animator::FireEvents(float from, float to) {
-  const AnimatorState& state = states[static_cast<size_t>(current_)];
+  const AnimatorState& state = states_[static_cast<size_t>(current_)];
   if (state.events.empty()) return true;
   int64_t firstPass = 0, lastPass = 0;
   if (state.loop) {
@@ -177,23 +196,29 @@ bool Animator::FireEvents(float from, float to) {
 }
 
 void Animator::OnUpdate() {
-  if (states.empty()) return;
+  if (states_.empty()) return;
   const double now = GetEngine().Time();
   int want = Select(now);
   if (want != current_ && want >= 0) Enter(want, now);
   if (current_ < 0) return;
-  const AnimatorState& s = states[static_cast<size_t>(current_)];
-  stateTime_ = static_cast<float>(now - enteredAt_) * s.speed;
-  if (!s.loop) stateTime_ = std::min(stateTime_, s.length);
+  stateTime_ = static_cast<float>(now - enteredAt_) * timing_.speed;
+  if (!timing_.loop) stateTime_ = std::min(stateTime_, timing_.length);
   if (stateTime_ > firedUpTo_) {
     float from = firedUpTo_;
     firedUpTo_ = stateTime_;
-    if (!FireEvents(from, stateTime_)) return;
+    if (timing_.hasEvents && !FireEvents(from, stateTime_)) return;
   }
-  const AnimatorState& cur = states[static_cast<size_t>(current_)];
+  // Here no event changed the state (FireEvents returned true), so `timing_` still holds.
+  if (!blendValid_) {
+    const AnimatorState& s = states_[static_cast<size_t>(current_)];
+    blendX_ = IndexOf(s.blendX);
+    blendZ_ = IndexOf(s.blendZ);
+    blendValid_ = true;
+  }
+  const float length = timing_.length;
   float progress =
-      cur.loop ? std::fmod(stateTime_, cur.length) / cur.length : Clamp01(stateTime_ / cur.length);
-  Pose target = EvaluatePose(cur.pose, progress, GetFloat(cur.blendX), GetFloat(cur.blendZ));
+      timing_.loop ? std::fmod(stateTime_, length) / length : Clamp01(stateTime_ / length);
+  Pose target = EvaluatePose(timing_.pose, progress, ValueAt(blendX_), ValueAt(blendZ_));
   if (fading_) {
     float w = static_cast<float>(now - fadeStart_) / crossFade;
     if (w >= 1.f) {

@@ -14,6 +14,7 @@
 // by name, e.g. the death state calling the enemy's removal once it has played.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/anim/AnimatorState.h"
@@ -25,20 +26,25 @@ namespace engine {
 
 class Animator : public Component {
  public:
-  /// The states, in the order in which their conditions are tried.
-  std::vector<AnimatorState> states;
   /// Seconds over which a new state's pose blends in from the old one; 0 cuts.
   float crossFade = 0.15f;
 
+  /// The states, in the order in which their conditions are tried (level data "states").
+  const std::vector<AnimatorState>& States() const { return states_; }
+  /// Replaces the states. The next OnUpdate picks a state from the new list and shows it from its
+  /// start without blending in, as the first update of a new controller does. Callable from any
+  /// callback (an event of this controller fires no further events of the old list).
+  void SetStates(std::vector<AnimatorState> states);
+
   /// Sets a bool parameter (created when new). Takes effect at the next OnUpdate. Callable from
   /// any callback.
-  void SetBool(const std::string& name, bool value);
+  void SetBool(std::string_view name, bool value);
   /// A bool parameter; false when never set.
-  bool GetBool(const std::string& name) const;
+  bool GetBool(std::string_view name) const;
   /// Sets a float parameter (created when new). Callable from any callback.
-  void SetFloat(const std::string& name, float value);
+  void SetFloat(std::string_view name, float value);
   /// A float parameter; 0 when never set.
-  float GetFloat(const std::string& name) const;
+  float GetFloat(std::string_view name) const;
   /// Enters state `name` now, from its start. Returns false, and logs a line, when the controller
   /// has no such state. Callable from any callback (also from an event of this controller).
   bool Play(const std::string& name);
@@ -59,7 +65,7 @@ class Animator : public Component {
 
   /// Level data: "states" (see AnimatorState.h) and "crossFade".
   static void Declare(TypeBuilder<Animator>& t) {
-    t.Field("states", &Animator::states).Field("crossFade", &Animator::crossFade);
+    t.Field("states", &Animator::states_).Field("crossFade", &Animator::crossFade);
   }
 
  private:
@@ -67,27 +73,55 @@ class Animator : public Component {
     std::string name;
     float value = 0;
   };
-  const Parameter* Find(const std::string& name) const;
-  void Set(const std::string& name, float value);
+  // The parameter's index in params_, or -1 when it was never set.
+  int IndexOf(std::string_view name) const;
+  float ValueAt(int index) const {
+    return index >= 0 ? params_[static_cast<size_t>(index)].value : 0.f;
+  }
+  void Set(std::string_view name, float value);
   bool Holds(const AnimatorState& s) const;
-  int Select(double now) const;
+  int Select(double now);
   void Enter(int index, double now);
   // Fires the events of the current state in (from, to]; false when an event changed the state
   // or switched the entity off.
   bool FireEvents(float from, float to);
   void Invoke(const AnimatorState& s, const AnimationEvent& ev);
 
-  std::vector<Parameter> params_;
+  // The fields of the current state that every update reads, copied on entry so that an update
+  // without due events does not reach into the list of states.
+  struct Timing {
+    float length = 1.f;
+    float speed = 1.f;
+    PoseKind pose = PoseKind::None;
+    bool loop = true;
+    bool hasEvents = false;
+  };
+
+  // What every update reads comes first, then the pose it writes, then the rest.
   int current_ = -1;
-  uint64_t entries_ = 0;  // counts state entries, so an event can tell that it caused one
-  double enteredAt_ = 0;
-  float stateTime_ = 0;
-  float firedUpTo_ = -1;  // state time up to which events have fired
+  Timing timing_;
+  // The first state whose conditions hold (-1: none), kept while it cannot change: conditions
+  // read only the states and the parameter values, and every change of those clears
+  // `pickValid_`. A walker sets the same bool every frame; that changes nothing.
+  int pick_ = -1;
+  // Indices in params_ of the current state's blend floats (-1: never set), kept until the state
+  // changes or a parameter is added.
+  int blendX_ = -1, blendZ_ = -1;
+  bool pickValid_ = false;
+  bool blendValid_ = false;
   bool played_ = false;
   bool fading_ = false;
+  float stateTime_ = 0;
+  float firedUpTo_ = -1;  // state time up to which events have fired
+  uint64_t entries_ = 0;  // counts state entries, so an event can tell that it caused one
+  double enteredAt_ = 0;
   double fadeStart_ = 0;
-  Pose fadeFrom_;
   Pose pose_;
+  // Private so that every change of the list goes through SetStates, which drops what is derived
+  // from it above. The loader and template copies write it before the controller is created.
+  std::vector<AnimatorState> states_;
+  std::vector<Parameter> params_;
+  Pose fadeFrom_;
   std::vector<std::string> warned_;
 };
 

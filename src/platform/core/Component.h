@@ -142,14 +142,16 @@ class Component {
   friend class Scene;
   friend class SceneBuilder;
   friend class ComponentType;
-  Entity* entity_ = nullptr;
-  Engine* engine_ = nullptr;  // the scene's engine, kept here because components ask often
-  const ComponentType* type_ = nullptr;
+  // The flags come right after the vtable pointer: a tick-list visit reads both for every
+  // component, and so needs one cache line of it.
   uint32_t callbacks_ = 0;
-  uint64_t order_ = 0;  // creation order within the engine run; the visiting order
   bool created_ = false;
   bool activated_ = false;
   bool started_ = false;
+  Entity* entity_ = nullptr;
+  Engine* engine_ = nullptr;  // the scene's engine, kept here because components ask often
+  const ComponentType* type_ = nullptr;
+  uint64_t order_ = 0;  // creation order within the engine run; the visiting order
 };
 
 template <typename T>

@@ -2,41 +2,29 @@
 
 namespace engine {
 
-std::vector<EntitySlots::Slot>& EntitySlots::Table() {
-  static std::vector<Slot> table(1);  // slot 0 is never issued
-  return table;
-}
-
-std::vector<uint32_t>& EntitySlots::FreeList() {
-  static std::vector<uint32_t> list;
-  return list;
-}
-
 EntityId EntitySlots::Acquire(Entity* e) {
-  auto& table = Table();
-  auto& freeList = FreeList();
+  if (table_.empty()) table_.emplace_back();  // slot 0, which a default id names
   uint32_t index;
-  if (!freeList.empty()) {
-    index = freeList.back();
-    freeList.pop_back();
+  if (!freeList_.empty()) {
+    index = freeList_.back();
+    freeList_.pop_back();
   } else {
-    index = static_cast<uint32_t>(table.size());
-    table.emplace_back();
+    index = static_cast<uint32_t>(table_.size());
+    table_.emplace_back();
   }
-  Slot& s = table[index];
+  Slot& s = table_[index];
   if (++s.generation == 0) s.generation = 1;
   s.entity = e;
   return {index, s.generation};
 }
 
 void EntitySlots::Release(EntityId id) {
-  auto& table = Table();
-  if (id.index == 0 || id.index >= table.size() || table[id.index].generation != id.generation)
+  if (id.index == 0 || id.index >= table_.size() || table_[id.index].generation != id.generation)
     return;
-  table[id.index].entity = nullptr;
+  table_[id.index].entity = nullptr;
   // Bump now so that stale handles read as none even before the slot is reused.
-  if (++table[id.index].generation == 0) table[id.index].generation = 1;
-  FreeList().push_back(id.index);
+  if (++table_[id.index].generation == 0) table_[id.index].generation = 1;
+  freeList_.push_back(id.index);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Internal: the slot table behind entity handles. One table serves every scene of the process,
 // so a handle stays safe across scene changes; slots are reused with a new generation.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Handles.h"
@@ -13,10 +14,11 @@ class EntitySlots {
   static EntityId Acquire(Entity* e);
   /// Frees the slot: every handle to it reads as none from now on.
   static void Release(EntityId id);
+  /// The entity in the slot, or nullptr when the handle's generation is not the slot's. Inline:
+  /// every handle read comes through here.
   static Entity* Lookup(EntityId id) {
-    auto& s = Table();
-    if (id.index >= s.size()) return nullptr;
-    const Slot& slot = s[id.index];
+    if (id.index >= table_.size()) return nullptr;
+    const Slot& slot = table_[id.index];
     return slot.generation == id.generation ? slot.entity : nullptr;
   }
 
@@ -25,8 +27,10 @@ class EntitySlots {
     Entity* entity = nullptr;
     uint32_t generation = 0;
   };
-  static std::vector<Slot>& Table();
-  static std::vector<uint32_t>& FreeList();
+  // Constant-initialised: they exist before any static object could make an entity and outlive
+  // every such object. Slot 0 is never issued (the first Acquire puts it in).
+  static inline constinit std::vector<Slot> table_{};
+  static inline constinit std::vector<uint32_t> freeList_{};
 };
 
 }  // namespace engine

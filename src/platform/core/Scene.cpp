@@ -12,7 +12,9 @@ namespace engine {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
-}
+// How many components ahead a tick-list visit fetches into the cache.
+constexpr size_t kVisitPrefetch = 4;
+}  // namespace
 
 Scene::Scene(Engine& engine, std::string name, int index, std::string path)
     : engine_(engine),
@@ -161,10 +163,12 @@ Entity* Scene::Spawn(const Template& t, Entity* parent, bool placed, Vec3 positi
     root->SetPosition(position);
     root->SetRotation(rotation);
   }
-  engine_.GetTrace().Record("spawn", {{"entity", root->Name()},
-                                      {"id", static_cast<int>(root->Serial())},
-                                      {"template", root->templateName_},
-                                      {"position", root->Position()}});
+  // Tested first: the record's fields copy strings even when nothing is written.
+  if (engine_.GetTrace().Enabled())
+    engine_.GetTrace().Record("spawn", {{"entity", root->Name()},
+                                        {"id", static_cast<int>(root->Serial())},
+                                        {"template", root->templateName_},
+                                        {"position", root->Position()}});
   MakeLive(batch);
   return root;
 }
@@ -217,6 +221,9 @@ void Scene::Visit(TickList& list, F&& call) {
   // Entries added during the visit are not visited; removed ones leave a null in place.
   const size_t n = list.items.size();
   for (size_t i = 0; i < n; ++i) {
+    // Components lie apart on the heap and a visit is mostly waiting for them: ask for one a
+    // few places ahead while this one runs.
+    if (i + kVisitPrefetch < n) __builtin_prefetch(list.items[i + kVisitPrefetch].c);
     Component* c = list.items[i].c;
     if (c && c->started_) call(c);
   }
@@ -254,7 +261,7 @@ void Scene::CollectDepthFirst(Entity* e, std::vector<Entity*>& out) const {
 }
 
 void Scene::DestroyNow(Entity* root, bool record) {
-  if (record)
+  if (record && engine_.GetTrace().Enabled())
     engine_.GetTrace().Record("destroy", {{"entity", root->Name()},
                                           {"id", static_cast<int>(root->Serial())},
                                           {"template", root->templateName_},
@@ -279,8 +286,8 @@ void Scene::DestroyNow(Entity* root, bool record) {
     EntitySlots::Release(e->id_);
     e->id_ = {};
     e->dead_ = true;
+    dead_.push_back(e);
   }
-  hasDead_ = true;
 }
 
 void Scene::FlushDestroyed() {
@@ -302,15 +309,41 @@ void Scene::FlushDestroyed() {
     for (EntityRef r : batch)
       if (Entity* e = r.Get()) DestroyNow(e, true);
   }
-  if (hasDead_) {
-    std::vector<std::unique_ptr<Entity>> dead;
-    auto it = std::stable_partition(entities_.begin(), entities_.end(),
-                                    [](const std::unique_ptr<Entity>& e) { return !e->dead_; });
-    std::move(it, entities_.end(), std::back_inserter(dead));
-    entities_.erase(it, entities_.end());
-    hasDead_ = false;
-    dead.clear();  // components freed here, after every callback ran
+  if (!dead_.empty()) FreeDead();
+}
+
+void Scene::FreeDead() {
+  // The entity list is in creation order, which is the order of serial numbers, so each dead
+  // entity is found by a binary search: a pass that read every entity would cost more than the
+  // rest of the flush.
+  std::vector<size_t> at;
+  at.reserve(dead_.size());
+  for (const Entity* d : dead_) {
+    auto it = std::lower_bound(
+        entities_.begin(), entities_.end(), d->serial_,
+        [](const std::unique_ptr<Entity>& e, uint64_t serial) { return e->serial_ < serial; });
+    const bool listed = it != entities_.end() && it->get() == d;
+    assert(listed && "a dead entity is missing from its scene's entity list");
+    if (listed) at.push_back(static_cast<size_t>(it - entities_.begin()));
   }
+  dead_.clear();
+  if (at.empty()) return;
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+  // The live ones after the first dead close up in order; the dead keep theirs in `dead`.
+  std::vector<std::unique_ptr<Entity>> dead;
+  dead.reserve(at.size());
+  size_t kept = at.front(), next = 0;
+  for (size_t i = at.front(); i < entities_.size(); ++i) {
+    if (next < at.size() && at[next] == i) {
+      dead.push_back(std::move(entities_[i]));
+      ++next;
+    } else {
+      entities_[kept++] = std::move(entities_[i]);
+    }
+  }
+  entities_.resize(kept);
+  dead.clear();  // components freed here, in creation order, after every callback ran
 }
 
 void Scene::Teardown() {
@@ -323,6 +356,7 @@ void Scene::Teardown() {
       EntitySlots::Release(e->id_);
       e->id_ = {};
       e->dead_ = true;
+      dead_.push_back(e.get());
     }
   engine_.Routines().StopScene(this);
   destroyQueue_.clear();

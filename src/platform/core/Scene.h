@@ -108,6 +108,8 @@ class Scene {
   void Visit(TickList& list, F&& call);
   void CollectDepthFirst(Entity* e, std::vector<Entity*>& out) const;
   void DestroyNow(Entity* root, bool record);
+  // Frees the entities in dead_ and takes them off the entity list.
+  void FreeDead();
   Entity* Spawn(const Template& t, Entity* parent, bool placed, Vec3 position, Quat rotation);
   friend class SceneBuilder;
   friend class Entity;
@@ -135,7 +137,7 @@ class Scene {
   std::vector<Entity*> pendingBatch_;
   uint64_t componentOrder_ = 0;
   bool tearingDown_ = false;
-  bool hasDead_ = false;
+  std::vector<Entity*> dead_;  // destroyed, not yet freed (FlushDestroyed frees them)
 };
 
 template <typename T>

@@ -10,11 +10,16 @@ namespace engine {
 
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
-
-float TanHalfFov(float fov) {
-  return std::tan(Clamp(fov, 1.f, 179.f) * kDegToRad * 0.5f);
-}
 }  // namespace
+
+float Camera::TanHalfFov() const {
+  // NaN never equals itself, so a NaN field of view is worked out every time, as it was given.
+  if (!(fieldOfView == tanFovFor_)) {
+    tanFov_ = std::tan(Clamp(fieldOfView, 1.f, 179.f) * kDegToRad * 0.5f);
+    tanFovFor_ = fieldOfView;
+  }
+  return tanFov_;
+}
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world, int width, int height) const {
   const Entity& e = GetEntity();
@@ -23,7 +28,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, int width, int height) const {
   Vec3 right = r * Vec3{1, 0, 0}, up = r * Vec3{0, 1, 0}, forward = r * Vec3{0, 0, 1};
   float x = Vec3::Dot(d, right), y = Vec3::Dot(d, up), z = Vec3::Dot(d, forward);
   float w = static_cast<float>(width), h = static_cast<float>(height);
-  float t = TanHalfFov(fieldOfView);
+  float t = TanHalfFov();
   // A point in the camera's plane has no screen position; keep the arithmetic finite.
   float depth = std::fabs(z) < 1e-6f ? std::copysign(1e-6f, z) : z;
   float ndcX = x / (depth * t * (w / h));
@@ -39,7 +44,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen, int width, int height) const {
   const Entity& e = GetEntity();
   float w = static_cast<float>(width), h = static_cast<float>(height);
-  float t = TanHalfFov(fieldOfView);
+  float t = TanHalfFov();
   float ndcX = screen.x / w * 2.f - 1.f;
   float ndcY = screen.y / h * 2.f - 1.f;
   Vec3 local{ndcX * screen.z * t * (w / h), ndcY * screen.z * t, screen.z};

@@ -6,6 +6,8 @@
 // Projection is plain arithmetic on the entity's placement, so game code can use it with or
 // without a window: screen points are pixels from the bottom-left corner, as pointer input is.
 
+#include <limits>
+
 #include "platform/core/Component.h"
 #include "platform/data/Fields.h"
 
@@ -46,6 +48,13 @@ class Camera : public Component {
         .Field("farClip", &Camera::farClip)
         .Field("backgroundColor", &Camera::backgroundColor);
   }
+
+ private:
+  // tan(fieldOfView / 2), kept for the field of view it was worked out for: a frame projects
+  // hundreds of points (health bars) through the same camera.
+  float TanHalfFov() const;
+  mutable float tanFov_ = 0;
+  mutable float tanFovFor_ = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace engine

@@ -73,6 +73,8 @@ void ParticleEffect::Emit(int count) {
 }
 
 void ParticleEffect::OnUpdate() {
+  // A spent effect waiting to be removed has nothing to do.
+  if (particles_.empty() && !playing_) return;
   const float dt = GetEngine().DeltaTime();
   // Age and move first, so particles emitted below start at their birth place this frame.
   const float keep = drag > 0 ? std::max(0.f, 1.f - drag * dt) : 1.f;

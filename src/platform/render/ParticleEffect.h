@@ -135,12 +135,13 @@ class ParticleEffect : public Component {
   Vec3 Direction();
   void SeedOnce();
 
+  // What every update reads comes before the generator's state, which is some 5 KB big.
   std::vector<Particle> particles_;
-  Random random_;
-  bool seeded_ = false;
   bool playing_ = false;
+  bool seeded_ = false;
   float playTime_ = 0;  // seconds since Play
   float owed_ = 0;      // fractional particles of the rate not yet emitted
+  Random random_;
 };
 
 }  // namespace engine

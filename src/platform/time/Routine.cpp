@@ -78,7 +78,11 @@ void RoutineScheduler::Run(uint32_t index) {
   gRunning = prevSched;
   gNow = prevNow;
   gFrame = prevFrame;
-  if (h.done() || s.stopRequested) Free(index);
+  if (h.done() || s.stopRequested) {
+    Free(index);
+  } else {
+    s.wait = h.promise().wait;
+  }
 }
 
 void RoutineScheduler::Free(uint32_t index) {
@@ -134,7 +138,7 @@ void RoutineScheduler::ResumeDue() {
       Free(i);
       continue;
     }
-    const RoutineWait& w = s.h.promise().wait;
+    const RoutineWait& w = s.wait;
     if (w.frame >= frame_) continue;  // never resumes in the frame it suspended
     if (w.kind == RoutineWait::kSeconds && now_ + kTimeEpsilon < w.until) continue;
     Run(i);

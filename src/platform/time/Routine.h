@@ -105,15 +105,19 @@ class RoutineScheduler {
   size_t RunningCount() const;
 
  private:
+  // What ResumeDue reads of every routine each frame comes first, within 48 bytes.
   struct Slot {
     std::coroutine_handle<Routine::promise_type> h;
-    const Component* owner = nullptr;
-    const Scene* scene = nullptr;
     EntityRef ownerEntity;
+    // The routine's wait as of its last suspension, kept here so that the per-frame check of
+    // every waiting routine does not reach into its coroutine frame.
+    RoutineWait wait;
     uint32_t generation = 1;
-    uint64_t order = 0;
     bool running = false;  // currently executing (cannot be destroyed right now)
     bool stopRequested = false;
+    const Component* owner = nullptr;
+    const Scene* scene = nullptr;
+    uint64_t order = 0;
   };
   void Run(uint32_t index);
   void Free(uint32_t index);

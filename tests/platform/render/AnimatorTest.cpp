@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -162,6 +165,68 @@ TEST_F(AnimatorEvents, DeathStateRemovesItsEntityWhenItHasPlayed) {
   EXPECT_TRUE(dying);
   game_.Run(20);
   EXPECT_FALSE(dying) << "removed at the end of the frame in which the event fired";
+}
+
+TEST_F(AnimatorEvents, ReplacedStatesArePickedFromTheNewList) {
+  animator_->SetBool("Walk", true);
+  game_.Run(3);
+  ASSERT_EQ(animator_->CurrentState(), "Walk");
+  // The picked state's place in the old list (second) is the default's in the new one.
+  std::vector<engine::AnimatorState> states(2);
+  states[0].name = "Crouch";
+  states[0].pose = engine::PoseKind::Landed;
+  states[0].when = {{"Walk", engine::AnimationCondition::kIsTrue, 0}};
+  states[1].name = "Stand";
+  states[1].pose = engine::PoseKind::Idle;
+  animator_->SetStates(states);
+  game_.Run(1);
+  EXPECT_EQ(animator_->CurrentState(), "Crouch");
+  EXPECT_EQ(animator_->StateTime(), 0.f) << "entered from its start";
+  EXPECT_EQ(animator_->States().size(), 2u);
+  animator_->SetBool("Walk", false);
+  game_.Run(1);
+  EXPECT_EQ(animator_->CurrentState(), "Stand");
+}
+
+TEST(AnimatorBlend, TheRunPoseFollowsItsFloatsWheneverTheyAreSet) {
+  render_test::SceneFiles files;
+  std::string path = files.Write("runner.json", R"({"entities": [{"name": "Runner", "components": [
+      {"type": "Animator", "crossFade": 0, "states": [
+        {"name": "Strafe", "pose": "Run", "length": 0.6, "when": {"Strafe": true},
+         "blend": ["Side", "Ahead"]},
+        {"name": "Run", "pose": "Run", "length": 0.6}]}]}]})");
+  TestGame game(files.Dir());
+  ASSERT_EQ(game.E().LoadScenePath(path), "");
+  Animator* a = game.E().ActiveScene()->Find("Runner")->GetComponent<Animator>();
+  // Each step sets one parameter (most of them new to the controller), runs a few frames and names
+  // the state and the two floats its pose must follow.
+  struct Step {
+    const char* parameter;
+    float value;
+    const char* state;
+    float x, z;
+  };
+  const Step steps[] = {
+      {nullptr, 0, "Run", 0, 0},        {"Z", 1, "Run", 0, 1},
+      {"X", -0.5f, "Run", -0.5f, 1},    {"Side", 0.8f, "Run", -0.5f, 1},
+      {"Strafe", 1, "Strafe", 0.8f, 0}, {"Ahead", -0.3f, "Strafe", 0.8f, -0.3f},
+      {"Strafe", 0, "Run", -0.5f, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.parameter ? step.parameter : "(none)");
+    if (step.parameter) a->SetFloat(step.parameter, step.value);
+    game.Run(7);
+    ASSERT_EQ(a->CurrentState(), step.state);
+    const float t = a->StateTime();
+    const engine::Pose want =
+        engine::EvaluatePose(engine::PoseKind::Run, std::fmod(t, 0.6f) / 0.6f, step.x, step.z);
+    const engine::Pose& got = a->CurrentPose();
+    for (size_t b = 0; b < engine::kBoneCount; ++b) {
+      EXPECT_NEAR(got.bones[b].x, want.bones[b].x, 1e-4f) << "bone " << b;
+      EXPECT_NEAR(got.bones[b].z, want.bones[b].z, 1e-4f) << "bone " << b;
+    }
+    EXPECT_NEAR(got.rootOffset.y, want.rootOffset.y, 1e-6f);
+  }
 }
 
 TEST(AnimatorData, BadStatesAreRefused) {
