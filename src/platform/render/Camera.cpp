@@ -21,11 +21,23 @@ float Camera::TanHalfFov() const {
   return tanFov_;
 }
 
+void Camera::ViewAxes(Quat r, Vec3& right, Vec3& up, Vec3& forward) const {
+  if (!(r == axesFor_)) {
+    right_ = r * Vec3{1, 0, 0};
+    up_ = r * Vec3{0, 1, 0};
+    forward_ = r * Vec3{0, 0, 1};
+    axesFor_ = r;
+  }
+  right = right_;
+  up = up_;
+  forward = forward_;
+}
+
 Vec3 Camera::WorldToScreenPoint(Vec3 world, int width, int height) const {
   const Entity& e = GetEntity();
   Vec3 d = world - e.Position();
-  Quat r = e.Rotation();
-  Vec3 right = r * Vec3{1, 0, 0}, up = r * Vec3{0, 1, 0}, forward = r * Vec3{0, 0, 1};
+  Vec3 right, up, forward;
+  ViewAxes(e.Rotation(), right, up, forward);
   float x = Vec3::Dot(d, right), y = Vec3::Dot(d, up), z = Vec3::Dot(d, forward);
   float w = static_cast<float>(width), h = static_cast<float>(height);
   float t = TanHalfFov();

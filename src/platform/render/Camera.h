@@ -55,6 +55,10 @@ class Camera : public Component {
   float TanHalfFov() const;
   mutable float tanFov_ = 0;
   mutable float tanFovFor_ = std::numeric_limits<float>::quiet_NaN();
+  // The view axes, kept for the rotation they were worked out for, for the same reason.
+  void ViewAxes(Quat r, Vec3& right, Vec3& up, Vec3& forward) const;
+  mutable Quat axesFor_{0, 0, 0, 0};  // no rotation is all zeros
+  mutable Vec3 right_{1, 0, 0}, up_{0, 1, 0}, forward_{0, 0, 1};
 };
 
 }  // namespace engine
