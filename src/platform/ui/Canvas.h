@@ -24,6 +24,16 @@ class Canvas : public Component {
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortingOrder", &Canvas::sortingOrder);
   }
+
+ private:
+  // The last answer and what it was worked out from: every health bar asks each frame.
+  struct Scaled {
+    int width, height;
+    Vec2 reference;
+    float match;
+    float factor;
+  };
+  mutable Scaled scaled_{-1, -1, {}, 0, 1};
 };
 
 }  // namespace engine
