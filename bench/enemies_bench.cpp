@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,31 @@ void BM_StickmanLevel300Enemies20Balls(benchmark::State& state) {
 }
 BENCHMARK(BM_StickmanLevel300Enemies20Balls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Keeps the real-time factor for the verdict.
+class VerdictReporter : public benchmark::ConsoleReporter {
+ public:
+  VerdictReporter() : ConsoleReporter(OO_None) {}  // plain text: the verdict follows it
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      auto it = r.counters.find("x_real_time");
+      if (it != r.counters.end()) realTime = it->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double realTime = 0;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  VerdictReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  if (reporter.realTime <= 0) return 0;  // a filtered or failed run: no verdict
+  const bool fast = reporter.realTime >= 100;
+  std::printf("%.1f times faster than real time (goal 100)\n%s\n", reporter.realTime,
+              fast ? "PASS" : "FAIL");
+  return fast ? 0 : 1;
+}
