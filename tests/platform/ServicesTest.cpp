@@ -9,8 +9,14 @@
 #include "platform/services/Input.h"
 #include "platform/services/Random.h"
 
-TEST(Random, IntDrawsIncludeBothNamedEndsAndNothingElse) {
-  engine::Random r(7);
+// The game's generator and the small one effects use share the draws, so both must keep them.
+template <typename R>
+class RandomDraws : public testing::Test {};
+using Generators = testing::Types<engine::Random, engine::LightRandom>;
+TYPED_TEST_SUITE(RandomDraws, Generators);
+
+TYPED_TEST(RandomDraws, IntDrawsIncludeBothNamedEndsAndNothingElse) {
+  TypeParam r(7);
   std::set<int> seen;
   for (int i = 0; i < 2000; ++i) {
     int v = r.Range(1, 8);
@@ -24,20 +30,33 @@ TEST(Random, IntDrawsIncludeBothNamedEndsAndNothingElse) {
   EXPECT_TRUE(v >= -3 && v <= 3);
 }
 
-TEST(Random, FloatDrawsStayInTheClosedRangeAndSeedsRepeat) {
-  engine::Random a(99), b(99);
+TYPED_TEST(RandomDraws, FloatDrawsStayInTheClosedRangeAndSeedsRepeat) {
+  TypeParam a(99), b(99);
   float lo = 1, hi = 0;
+  double sum = 0;
   for (int i = 0; i < 5000; ++i) {
     float v = a.Range(-2.f, 2.f);
     ASSERT_EQ(v, b.Range(-2.f, 2.f)) << "same seed, same sequence";
     lo = std::min(lo, v);
     hi = std::max(hi, v);
+    sum += v;
     ASSERT_GE(v, -2.f);
     ASSERT_LE(v, 2.f);
   }
   EXPECT_LT(lo, -1.99f);
   EXPECT_GT(hi, 1.99f);
+  EXPECT_NEAR(sum / 5000, 0, 0.1) << "draws spread evenly about the middle";
   EXPECT_EQ(a.Range(3.f, 3.f), 3.f);
+}
+
+TYPED_TEST(RandomDraws, ReseedingRestartsTheSequenceAndSeedsDiffer) {
+  TypeParam a(5), b(6);
+  const float first = a.Value();
+  EXPECT_NE(first, b.Value());
+  a.Value();
+  a.SetSeed(5);
+  EXPECT_EQ(a.Value(), first);
+  EXPECT_EQ(a.Seed(), 5u);
 }
 
 TEST(Input, DownHeldUpFollowThePointerFrameByFrame) {

@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 
-float Draw(Random& r, Vec2 range) {
+float Draw(LightRandom& r, Vec2 range) {
   return range.x <= range.y ? r.Range(range.x, range.y) : r.Range(range.y, range.x);
 }
 }  // namespace

@@ -141,7 +141,7 @@ class ParticleEffect : public Component {
   bool seeded_ = false;
   float playTime_ = 0;  // seconds since Play
   float owed_ = 0;      // fractional particles of the rate not yet emitted
-  Random random_;
+  LightRandom random_;
 };
 
 }  // namespace engine

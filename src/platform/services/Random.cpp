@@ -4,24 +4,22 @@
 
 namespace engine {
 
-void Random::SetSeed(uint64_t seed) {
-  seed_ = seed;
-  engine_.seed(static_cast<uint32_t>(seed ^ (seed >> 32)));
-}
-
-float Random::Value() {
+template <typename Engine>
+float BasicRandom<Engine>::Value() {
   // Divide by 2^32 - 1 so that both 0 and 1 can come out.
   return static_cast<float>(static_cast<double>(Next()) / 4294967295.0);
 }
 
-float Random::Range(float a, float b) {
+template <typename Engine>
+float BasicRandom<Engine>::Range(float a, float b) {
   float v = a + (b - a) * Value();
   // Rounding can step just past an end; keep the draw inside the closed range.
   float lo = a < b ? a : b, hi = a < b ? b : a;
   return v < lo ? lo : (v > hi ? hi : v);
 }
 
-int Random::Range(int a, int b) {
+template <typename Engine>
+int BasicRandom<Engine>::Range(int a, int b) {
   if (a > b) std::swap(a, b);
   uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a) + 1;
   if (span > 0xFFFFFFFFull) return static_cast<int>(static_cast<int64_t>(a) + Next());
@@ -32,5 +30,8 @@ int Random::Range(int a, int b) {
   while (r >= limit);
   return static_cast<int>(static_cast<int64_t>(a) + static_cast<int64_t>(r % span));
 }
+
+template class BasicRandom<std::mt19937>;
+template class BasicRandom<Pcg32>;
 
 }  // namespace engine
