@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
-#include <deque>
+#include <memory>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -110,6 +110,25 @@ void BumpGeneration(Node& n) {
   // 0 is what default handles carry, so it is never issued.
   if (++n.generation == 0) n.generation = 1;
 }
+
+// Node storage that never moves a node (callbacks hold references while new nodes are made),
+// indexed with a shift and a mask: every tween's every frame goes through it.
+template <typename T>
+class ChunkedSlots {
+ public:
+  size_t size() const { return size_; }
+  T& operator[](size_t i) { return chunks_[i >> kShift][i & kMask]; }
+  const T& operator[](size_t i) const { return chunks_[i >> kShift][i & kMask]; }
+  T& emplace_back() {
+    if ((size_ >> kShift) == chunks_.size()) chunks_.push_back(std::make_unique<T[]>(kChunk));
+    return (*this)[size_++];
+  }
+
+ private:
+  static constexpr size_t kShift = 6, kChunk = size_t{1} << kShift, kMask = kChunk - 1;
+  std::vector<std::unique_ptr<T[]>> chunks_;
+  size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -532,7 +551,7 @@ class Tweens::Store {
 
   const double* now_;
   std::function<bool(EntityRef)> alive_;
-  std::deque<Node> nodes_;
+  ChunkedSlots<Node> nodes_;
   std::vector<uint32_t> freeList_;
   std::vector<uint32_t> parked_;
   std::vector<Id> running_;  // every slot allocated since the last Advance, plus those still live
