@@ -688,11 +688,17 @@ void WorldImpl::PlaceBody(BodyRecord& b) {
   Vec3 p = b.entity->Position();
   Quat q = b.entity->Rotation();
   if (!(p == obj.placedPosition && q == obj.placedRotation)) {
-    btTransform t = ToBt(p, q) * obj.offset;
     if (b.kinematic) {
       // Only the target: Bullet derives the kinematic velocity from the last step's placement.
-      bt->setWorldTransform(t);
+      if (q == obj.placedRotation) {
+        // A walker that did not turn: its basis stands, the same arithmetic moves the origin.
+        btTransform& t = bt->getWorldTransform();
+        t.setOrigin(t.getBasis() * obj.offset.getOrigin() + ToBt(p));
+      } else {
+        bt->setWorldTransform(ToBt(p, q) * obj.offset);
+      }
     } else {
+      btTransform t = ToBt(p, q) * obj.offset;
       bt->setCenterOfMassTransform(t);  // a teleport: no motion in between
       obj.unwrittenTurn = 0;
     }
