@@ -13,7 +13,8 @@ struct Vec2 {
   friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
   friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
   friend Vec2 operator*(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
-  friend bool operator==(Vec2 a, Vec2 b) = default;
+  // Every member compared, without branching: change checks in busy loops compare these often.
+  friend bool operator==(Vec2 a, Vec2 b) { return (a.x == b.x) & (a.y == b.y); }
 };
 
 /// Three 32-bit floats. y is up; the floor lies in the x-z plane.
@@ -30,7 +31,7 @@ struct Vec3 {
   Vec3& operator+=(Vec3 b) { return *this = *this + b; }
   Vec3& operator-=(Vec3 b) { return *this = *this - b; }
   Vec3& operator*=(float s) { return *this = *this * s; }
-  friend bool operator==(Vec3 a, Vec3 b) = default;
+  friend bool operator==(Vec3 a, Vec3 b) { return (a.x == b.x) & (a.y == b.y) & (a.z == b.z); }
 
   static float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   static Vec3 Cross(Vec3 a, Vec3 b) {
@@ -50,7 +51,9 @@ struct Vec3 {
 /// RGBA colour, each channel 0..1.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
-  friend bool operator==(Color a, Color b) = default;
+  friend bool operator==(Color a, Color b) {
+    return (a.r == b.r) & (a.g == b.g) & (a.b == b.b) & (a.a == b.a);
+  }
 };
 
 /// Unit quaternion rotation. Euler angles are in degrees, applied z, then x, then y
@@ -76,7 +79,9 @@ struct Quat {
     Vec3 t = Vec3::Cross(u, v) * 2.f;
     return v + t * q.w + Vec3::Cross(u, t);
   }
-  friend bool operator==(Quat a, Quat b) = default;
+  friend bool operator==(Quat a, Quat b) {
+    return (a.x == b.x) & (a.y == b.y) & (a.z == b.z) & (a.w == b.w);
+  }
 };
 
 inline float Clamp(float v, float lo, float hi) {
