@@ -345,13 +345,18 @@ struct FastBallCase {
   bool continuous;
   bool onAFloor;  // resting on a floor with y frozen, as a landed ball flies
   bool stopsAtTheWall;
+  // A kinematic wall put in place just before the step that would carry the ball through it.
+  bool wallArrivesLate = false;
 };
 
 class FastBall : public PhysicsScene, public ::testing::WithParamInterface<FastBallCase> {};
 
 TEST_P(FastBall, ContinuousCollisionStopsItAtAThinWall) {
   const FastBallCase& fc = GetParam();
-  StaticBox("Wall", {10.05f, 0, 0}, {0.1f, 3, 3});                   // near face at x = 10
+  const engine::Vec3 wallAt{10.05f, 0, 0};  // near face at x = 10
+  engine::Entity* wall = StaticBox(
+      "Wall", fc.wallArrivesLate ? wallAt + engine::Vec3{0, 0, 30} : wallAt, {0.1f, 3, 3});
+  if (fc.wallArrivesLate) wall->AddComponent<engine::Rigidbody>()->SetKinematic(true);
   if (fc.onAFloor) StaticBox("Floor", {0, -0.74f, 0}, {40, 1, 40});  // the ball sinks in 0.01
   // Discrete steps sample the ball at x = 9.6 and 11.2: before and behind the wall.
   engine::Entity* ball = Ball("Ball", {0, 0, 0}, 0.25f);
@@ -363,6 +368,7 @@ TEST_P(FastBall, ContinuousCollisionStopsItAtAThinWall) {
   Watch(ball);
   float maxX = 0;
   for (int i = 0; i < 20; ++i) {
+    if (fc.wallArrivesLate && i == 6) wall->SetPosition(wallAt);  // the ball is at x = 9.6
     Step(1);
     maxX = std::max(maxX, ball->Position().x);
   }
@@ -386,6 +392,8 @@ TEST_P(FastBall, ContinuousCollisionStopsItAtAThinWall) {
 INSTANTIATE_TEST_SUITE_P(Modes, FastBall,
                          ::testing::Values(FastBallCase{"Continuous", true, false, true},
                                            FastBallCase{"ContinuousOnAFloor", true, true, true},
+                                           FastBallCase{"ContinuousWallMovedInTheWay", true, true,
+                                                        true, true},
                                            FastBallCase{"Discrete", false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
