@@ -135,7 +135,6 @@ class ParticleEffect : public Component {
   Vec3 Direction();
   void SeedOnce();
 
-  // What every update reads comes before the generator's state, which is some 5 KB big.
   std::vector<Particle> particles_;
   bool playing_ = false;
   bool seeded_ = false;

@@ -192,10 +192,9 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
       continue;
     }
     // Standing or sliding without turning: no rotation to take apart.
-    const btVector3 v =
-        now.getOrigin() == was.getOrigin() ? kZero : (now.getOrigin() - was.getOrigin()) / timeStep;
-    if (!(body->getLinearVelocity() == v)) body->setLinearVelocity(v);
-    if (!(body->getAngularVelocity() == kZero)) body->setAngularVelocity(kZero);
+    const btVector3 v = (now.getOrigin() - was.getOrigin()) / timeStep;
+    body->setLinearVelocity(v);
+    body->setAngularVelocity(kZero);
     body->setInterpolationLinearVelocity(v);
     body->setInterpolationAngularVelocity(kZero);
     body->setInterpolationWorldTransform(now);
@@ -254,7 +253,6 @@ void DynamicsWorld::SweepTo(btRigidBody& body, const btTransform& predicted, Swe
     const btVector3 reach(sphere.getRadius(), sphere.getRadius(), sphere.getRadius());
     m_broadphasePairCache->rayTest(s.from, s.to, visitor, -reach, reach);
   }
-  s.done = true;
   s.fraction = 1;
   s.hit = nullptr;
   if (cb.hasHit() && cb.m_closestHitFraction < 1) {
@@ -275,7 +273,6 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     Sweep& s = sweeps_[static_cast<size_t>(i)];
-    s.done = false;
     s.wanted = Predict(*body, timeStep, s.predicted) && NeedsSweep(*body, s.predicted);
     if (!s.wanted) continue;
     s.candidates.clear();
@@ -328,7 +325,7 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
       // The bounding boxes have not changed since the predictive pass: a sweep along the same
       // path meets the same objects, so only their tests are run again (others have moved).
       const size_t k = static_cast<size_t>(i);
-      Sweep* earlier = k < sweeps_.size() && sweeps_[k].done ? &sweeps_[k] : nullptr;
+      Sweep* earlier = k < sweeps_.size() && sweeps_[k].wanted ? &sweeps_[k] : nullptr;
       const bool samePath = earlier && earlier->from == body->getWorldTransform().getOrigin() &&
                             earlier->to == predicted.getOrigin();
       Sweep& s = samePath ? *earlier : scratch_;

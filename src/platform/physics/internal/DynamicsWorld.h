@@ -11,8 +11,9 @@
 // - gives a kinematic body that has not turned since the last step its velocity directly (zero
 //   when it stands), without taking apart the rotation between its two placements;
 // - refreshes the bounding boxes before the predictive-contact sweeps rather than after them, so
-//   that both sweeps of a step see every object where it is; when the solver left a ball's path
-//   unchanged, the second sweep tests again only the objects the first one found along it;
+//   that both sweeps of a step see every object where it is; the first sweep takes its
+//   candidates from the broadphase's pairs when the ball's box covers its path, and when the
+//   solver left the path unchanged the second sweep tests again only those candidates;
 // - sweeps spheres against boxes, spheres and capsules in closed form (SphereSweep.h).
 // Results are Bullet's own otherwise: the same sweep, the same predictive contact points, the
 // same clamping of the motion.
@@ -70,10 +71,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  private:
   /// One continuous-collision sweep of a body towards its predicted placement.
   struct Sweep {
-    bool wanted = false;     // the body moves far enough in this step to be swept
+    bool wanted = false;     // swept in this step's predictive pass: it moves far enough
     bool fromPairs = false;  // its candidates come from the broadphase's pairs
     btTransform predicted;   // where it heads, unhindered
-    bool done = false;       // swept in this step's predictive pass
     btVector3 from, to;
     float fraction = 1;  // of the motion, to the first hit; 1 without a hit
     const btCollisionObject* hit = nullptr;

@@ -908,6 +908,7 @@ void WorldImpl::Deliver(PairEventKind kind, Collider* a, Collider* b, EntityRef 
       // Index loop: a callback may add components, or switch the entity off.
       for (size_t i = 0; e && e->ActiveInHierarchy() && i < e->Components().size(); ++i) {
         Component* comp = e->Components()[i].get();
+        if (!(comp->CallbackMask() & wanted)) continue;  // the base callback does nothing
         switch (kind) {
           case PairEventKind::ContactBegin:
             comp->OnContactBegin(collision_);
