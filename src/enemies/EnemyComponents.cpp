@@ -6,6 +6,7 @@
 #include "enemies/EnemyHealthBar.h"
 #include "enemies/EnemyLines.h"
 #include "enemies/EnemySimple.h"
+#include "enemies/EnemyTop.h"
 #include "enemies/ExclamationMark.h"
 #include "enemies/HeadAttachment.h"
 #include "platform/data/ComponentRegistry.h"
@@ -17,6 +18,7 @@ void RegisterEnemyComponents(engine::ComponentRegistry& registry) {
   registry.Register<EnemyController>("EnemyController");
   registry.Register<Enemy>("Enemy");
   registry.Register<EnemySimple>("EnemySimple");
+  registry.Register<EnemyTop>("EnemyTop");
   registry.Register<EnemyHealthBar>("EnemyHealthBar");
   registry.Register<ExclamationMark>("ExclamationMark");
   registry.Register<EnemyLines>("EnemyLines");

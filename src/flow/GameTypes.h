@@ -16,6 +16,12 @@ enum class BoostType {
   Bomb = 4
 };
 
+/// The side of a falling enemy's outward side move.
+enum class SidesDirection {
+  Left = 0,  // towards -x
+  Right = 1  // towards +x
+};
+
 /// What a number-cube-mode power-up cube grants.
 enum class PowerUpType {
   ExtraBall = 0,
@@ -31,6 +37,10 @@ template <>
 struct EnumNames<game::BoostType> {
   static constexpr std::array names{"ExtraBall", "KillingRandomEnemy", "IncreaseBallForce",
                                     "LengthenPlank", "Bomb"};
+};
+template <>
+struct EnumNames<game::SidesDirection> {
+  static constexpr std::array names{"Left", "Right"};
 };
 template <>
 struct EnumNames<game::PowerUpType> {

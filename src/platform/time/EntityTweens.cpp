@@ -19,24 +19,38 @@ Tween VecTween(Tweens& tweens, Entity& entity, Vec3 end, float duration, Get get
                    end, duration);
 }
 
-// One axis (0 x, 1 y, 2 z) of the local position.
-Tween LocalAxisTween(Tweens& tweens, Entity& entity, int axis, float end, float duration) {
+// One float of the entity, read and written through `get` and `set` at each step.
+template <typename Get, typename Set>
+Tween FloatTween(Tweens& tweens, Entity& entity, float end, float duration, Get get, Set set) {
   const EntityRef ref = entity.Ref();
-  return tweens.To(ref, std::function<float()>([ref, axis] {
+  return tweens.To(ref, std::function<float()>([ref, get] {
                      const Entity* e = ref.Get();
-                     if (!e) return 0.f;
-                     const Vec3 p = e->LocalPosition();
-                     return axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
+                     return e ? get(*e) : 0.f;
                    }),
-                   std::function<void(float)>([ref, axis](float v) {
-                     Entity* e = ref.Get();
-                     if (!e) return;
-                     // Read the other axes now, so that tweens of different axes run side by side.
-                     Vec3 p = e->LocalPosition();
-                     (axis == 0 ? p.x : (axis == 1 ? p.y : p.z)) = v;
-                     e->SetLocalPosition(p);
+                   std::function<void(float)>([ref, set](float v) {
+                     if (Entity* e = ref.Get()) set(*e, v);
                    }),
                    end, duration);
+}
+
+float& Axis(Vec3& v, int axis) {
+  return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
+
+// One axis (0 x, 1 y, 2 z) of the local position. The other axes are read at each step, so that
+// tweens of different axes run side by side.
+Tween LocalAxisTween(Tweens& tweens, Entity& entity, int axis, float end, float duration) {
+  return FloatTween(
+      tweens, entity, end, duration,
+      [axis](const Entity& e) {
+        Vec3 p = e.LocalPosition();
+        return Axis(p, axis);
+      },
+      [axis](Entity& e, float v) {
+        Vec3 p = e.LocalPosition();
+        Axis(p, axis) = v;
+        e.SetLocalPosition(p);
+      });
 }
 
 }  // namespace
@@ -57,6 +71,16 @@ Tween LocalMoveX(Tweens& tweens, Entity& entity, float end, float duration) {
   return LocalAxisTween(tweens, entity, 0, end, duration);
 }
 
+Tween MoveY(Tweens& tweens, Entity& entity, float end, float duration) {
+  return FloatTween(
+      tweens, entity, end, duration, [](const Entity& e) { return e.Position().y; },
+      [](Entity& e, float v) {
+        Vec3 p = e.Position();
+        p.y = v;
+        e.SetPosition(p);
+      });
+}
+
 Tween LocalMoveY(Tweens& tweens, Entity& entity, float end, float duration) {
   return LocalAxisTween(tweens, entity, 1, end, duration);
 }
@@ -69,6 +93,16 @@ Tween Scale(Tweens& tweens, Entity& entity, Vec3 end, float duration) {
   return VecTween(
       tweens, entity, end, duration, [](const Entity& e) { return e.LocalScale(); },
       [](Entity& e, Vec3 v) { e.SetLocalScale(v); });
+}
+
+Tween ScaleX(Tweens& tweens, Entity& entity, float end, float duration) {
+  return FloatTween(
+      tweens, entity, end, duration, [](const Entity& e) { return e.LocalScale().x; },
+      [](Entity& e, float v) {
+        Vec3 s = e.LocalScale();
+        s.x = v;
+        e.SetLocalScale(s);
+      });
 }
 
 Tween LocalRotate(Tweens& tweens, Entity& entity, Vec3 endDegrees, float duration) {

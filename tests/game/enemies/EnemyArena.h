@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyHandler.h"
@@ -22,8 +23,8 @@ class EnemyArena {
  public:
   static constexpr float kDt = 1.f / 64.f;
 
-  explicit EnemyArena(int delayTime = 3) {
-    s = &g.Load("enemies/arena.json");
+  explicit EnemyArena(int delayTime = 3, const std::string& fixture = "enemies/arena.json") {
+    s = &g.Load(fixture);
     Handler().delayTime = delayTime;
     g.Run(1, kDt);
   }
@@ -45,8 +46,17 @@ class EnemyArena {
     return *Enemies().GetComponent<game::EnemyController>();
   }
   game::EnemySimple& Walker(const char* name = "Walker") const {
-    return *Enemies().FindChild(name)->GetComponent<game::EnemySimple>();
+    return Kind<game::EnemySimple>(name);
   }
+  /// The enemy component of type T on the child `name` of the wave driver.
+  template <typename T>
+  T& Kind(const char* name) const {
+    engine::Entity* e = Enemies().FindChild(name);
+    EXPECT_NE(e, nullptr) << name;
+    return *e->GetComponent<T>();
+  }
+  /// Seconds of game time since the game start.
+  double Since(double start) { return g.E().Time() - start; }
 
   /// An inactive entity tagged `tag`; with a force it carries a stickman ball of that force.
   engine::Entity* Other(const std::string& tag, int force = 0) {
@@ -77,6 +87,14 @@ class EnemyArena {
     int n = 0;
     for (const std::string& l : g.TraceLines(type)) n += l.find(text) != std::string::npos;
     return n;
+  }
+
+  /// Game times of the trace lines of `type` that contain `text`.
+  std::vector<double> Times(const std::string& type, const std::string& text) const {
+    std::vector<double> out;
+    for (const std::string& l : g.TraceLines(type))
+      if (l.find(text) != std::string::npos) out.push_back(std::stod(l.substr(l.find(":") + 1)));
+    return out;
   }
 
   testing_support::TestGame g;
