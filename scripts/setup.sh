@@ -8,6 +8,7 @@ packages=(
   libbullet-dev libsdl2-dev libsdl2-ttf-dev libepoxy-dev libglm-dev
   nlohmann-json3-dev libsqlite3-dev libstb-dev fonts-dejavu-core libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   xvfb xauth
 )
 

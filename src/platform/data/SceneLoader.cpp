@@ -230,10 +230,12 @@ class SceneBuilder {
     auto fail = [&](const std::string& what) -> LoadError {
       return LoadError{file.Path() + ": entity '" + path + "': " + what};
     };
-    for (auto& [key, _] : j.items())
+    for (const auto& item : j.items()) {
+      const std::string& key = item.key();
       if (std::find_if(std::begin(kKeys), std::end(kKeys),
                        [&](const char* k) { return key == k; }) == std::end(kKeys))
         throw fail("unknown key \"" + key + "\"");
+    }
     auto str = [&](const char* key) -> std::string {
       if (!j[key].is_string())
         throw fail(std::string("field '") + key + "': expected a string, got " +

@@ -72,6 +72,7 @@ class Routine {
 
 /// `co_await WaitSeconds(s)`: resumes in the first frame whose game time has reached now + s.
 struct WaitSeconds {
+  explicit WaitSeconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
