@@ -84,6 +84,9 @@ class Scene {
   void FlushDestroyed();
   /// Destroys everything (scene change). Callbacks get OnDeactivated and OnDestroyed.
   void Teardown();
+  /// True from the start of Teardown on: a component's OnDestroyed can tell that its whole scene
+  /// is going rather than its own entity.
+  bool IsTearingDown() const { return tearingDown_; }
 
   // --- bookkeeping called by Entity ------------------------------------------------------------
   /// Creates (first time) and activates a component of an entity that became active.

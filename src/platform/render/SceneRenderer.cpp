@@ -228,6 +228,8 @@ struct SceneRenderer::Impl {
   void Gather(const Scene& scene);
   void SpriteProjection(const glm::mat4& viewProj);
   void AddMesh(PrimitiveMesh mesh, const glm::mat4& m, const Material* mat, const Camera* cam);
+  /// The twelve edge bars of a framed box; `box` is the box's matrix with its size applied.
+  void AddBoxFrame(const MeshRenderer& mr, const glm::mat4& box, const Camera* cam);
   void Draw3D(const Camera& cam, int width, int height, double now);
   void DrawTrails(const Camera& cam, double now);
   void DrawParticles(const Camera& cam);
@@ -342,6 +344,32 @@ void SceneRenderer::Impl::AddMesh(PrimitiveMesh mesh, const glm::mat4& m, const 
   transparent.push_back({Vec3::Dot(centre - ce.Position(), ce.Forward()), mesh, inst});
 }
 
+void SceneRenderer::Impl::AddBoxFrame(const MeshRenderer& mr, const glm::mat4& box,
+                                      const Camera* cam) {
+  // The bars lie along the edges inside the box's outline and stand out of its faces by a hair,
+  // so that they win the depth test against the faces they border.
+  constexpr float kStandOut = 0.006f;
+  const Material* mat = mr.MaterialForSlot(1);
+  for (int axis = 0; axis < 3; ++axis)
+    for (int corner = 0; corner < 4; ++corner) {
+      Vec3 centre, scale;
+      for (int k = 0, other = 0; k < 3; ++k) {
+        // Box units are 1 across; the border is measured in the sized mesh's units.
+        const float size = k == 0 ? mr.size.x : k == 1 ? mr.size.y : mr.size.z;
+        const float w = size != 0 ? mr.border / size : 0.f;
+        float c = 0, s = 1 + kStandOut;
+        if (k != axis) {
+          const float sign = (corner >> other++) & 1 ? 1.f : -1.f;
+          c = sign * (0.5f - w * 0.5f + kStandOut * 0.5f);
+          s = w + kStandOut;
+        }
+        (k == 0 ? centre.x : k == 1 ? centre.y : centre.z) = c;
+        (k == 0 ? scale.x : k == 1 ? scale.y : scale.z) = s;
+      }
+      AddMesh(PrimitiveMesh::Box, box * Placement(centre, Quat::Identity(), scale), mat, cam);
+    }
+}
+
 void SceneRenderer::Impl::Gather(const Scene& scene) {
   for (auto& v : opaque) v.clear();
   transparent.clear();
@@ -370,7 +398,9 @@ void SceneRenderer::Impl::Gather(const Scene& scene) {
           const Pose& p = a->CurrentPose();
           m = m * Placement(p.rootOffset, Quat::Euler(p.rootRotation), p.rootScale);
         }
+        if (mr->size != Vec3{1, 1, 1}) m = m * Placement({}, Quat::Identity(), mr->size);
         AddMesh(mr->mesh, m, mr->MaterialForSlot(0), cam);
+        if (mr->mesh == PrimitiveMesh::Box && mr->border > 0) AddBoxFrame(*mr, m, cam);
       } else if (auto* fr = dynamic_cast<FigureRenderer*>(c)) {
         if (!fr->enabled) continue;
         const Animator* a = animator();

@@ -128,6 +128,35 @@ TEST_F(PixelScene, OwnMaterialChangesOnlyThisRenderer) {
   EXPECT_TRUE(Near(At(Render(), Project({-1, 1, 6})), kBlack)) << "a disabled renderer";
 }
 
+TEST_F(PixelScene, ABoxTakesItsSizeAndDrawsItsBorderWithTheSecondSlot) {
+  auto* box = scene_->Find("Box")->GetComponent<engine::MeshRenderer>();
+  auto unlit = [](Color c) {
+    auto m = engine::Material::Make(c);
+    m->unlit = true;
+    return m;
+  };
+  // The box stands at (-1, 1, 6); at 1.2 across its front face is at z = 5.4.
+  EXPECT_TRUE(Near(At(Render(), Project({-1, 1.55f, 5.5f})), kBlack)) << "1 across at first";
+  box->size = {1.2f, 1.2f, 1.2f};
+  Image sized = Render();
+  EXPECT_TRUE(Near(At(sized, Project({-1, 1.55f, 5.4f})), kRed)) << "the box is 1.2 across";
+  EXPECT_TRUE(Near(At(sized, Project({-1.54f, 1, 5.4f})), kRed)) << "no border yet";
+
+  box->border = 0.15f;
+  box->SetSharedMaterials({unlit(kRed), unlit(kBlue)});
+  Image framed = Render();
+  EXPECT_TRUE(Near(At(framed, Project({-1, 1, 5.4f})), kRed)) << "the face's middle";
+  for (engine::Vec3 edge : {engine::Vec3{-1.54f, 1, 5.4f}, engine::Vec3{-0.46f, 1, 5.4f},
+                            engine::Vec3{-1, 1.54f, 5.4f}, engine::Vec3{-1, 0.46f, 5.4f}})
+    EXPECT_TRUE(Near(At(framed, Project(edge)), kBlue))
+        << "the border along the face's edges, at " << edge.x << ", " << edge.y;
+  EXPECT_TRUE(Near(At(framed, Project({-1, 1.67f, 5.4f})), kBlack)) << "nothing beyond the box";
+
+  box->SetSharedMaterials({unlit(kRed)});
+  EXPECT_TRUE(Near(At(Render(), Project({-1.54f, 1, 5.4f})), kRed))
+      << "without a second slot the border takes the last one";
+}
+
 TEST_F(PixelScene, ManyObjectsCostFewDrawCalls) {
   for (int i = 0; i < 300; ++i) {
     engine::Entity* e = scene_->CreateEntity("Crate" + std::to_string(i));
