@@ -1,5 +1,6 @@
 #include "game/GameComponents.h"
 
+#include "cubes/CubeComponents.h"
 #include "enemies/EnemyComponents.h"
 #include "flow/EntryScene.h"
 #include "flow/GameEvents.h"
@@ -14,9 +15,9 @@
 #include "hud/FPS.h"
 #include "hud/PowerUpTimer.h"
 #include "hud/Score.h"
-#include "hud/SpeedBarUI.h"
 #include "hud/SettingsIcon.h"
 #include "hud/SettingsModalWindow.h"
+#include "hud/SpeedBarUI.h"
 #include "hud/UIController.h"
 #include "hud/VibrationHandler.h"
 #include "platform/data/ComponentRegistry.h"
@@ -60,6 +61,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<BallController>("BallController");
   registry.Register<Ball2048Controller>("Ball2048Controller");
   RegisterEnemyComponents(registry);
+  RegisterCubeComponents(registry);
 }
 
 }  // namespace game

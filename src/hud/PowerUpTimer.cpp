@@ -3,6 +3,7 @@
 #include "hud/Blink.h"
 #include "hud/HudCanvas.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UITweens.h"
 
 namespace game {
@@ -27,6 +28,21 @@ void PowerUpTimer::ChangeText(const std::string& _text) {
 void PowerUpTimer::DestroyTimer() {
   textBlinkSequence.Kill(false);
   GetScene().Destroy(&GetEntity());
+}
+
+PowerUpTimer* PowerUpTimer::SpawnStacked(engine::Scene& scene, const engine::Template& widget,
+                                         const std::string& caption, int place, float spacing) {
+  const engine::Entity* source = widget.Get();
+  engine::Entity* e = source ? scene.Instantiate(widget) : nullptr;
+  if (!e) return nullptr;
+  auto* timer = e->GetComponent<PowerUpTimer>();
+  if (timer) timer->ChangeText(caption);
+  const auto* anchor = source->GetComponent<engine::RectTransform>();
+  if (auto* rect = e->GetComponent<engine::RectTransform>(); rect && anchor) {
+    rect->anchoredPosition = anchor->anchoredPosition;
+    rect->anchoredPosition.y -= spacing * static_cast<float>(place);
+  }
+  return timer;
 }
 
 }  // namespace game

@@ -24,6 +24,12 @@ class PowerUpTimer : public engine::Component {
   void ChangeText(const std::string& _text);
   /// Stops the blink and destroys the timer.
   void DestroyTimer();
+  /// Spawns a timer from `widget` with the caption `caption`, `spacing` × `place` canvas units
+  /// below the template's own anchored position (x as the template's), where it stays. The
+  /// effect appliers stack their timers this way, `place` being their count of timers shown.
+  /// Returns nullptr when the template is gone.
+  static PowerUpTimer* SpawnStacked(engine::Scene& scene, const engine::Template& widget,
+                                    const std::string& caption, int place, float spacing);
 
   static void Declare(engine::TypeBuilder<PowerUpTimer>& t) {
     t.Field("text", &PowerUpTimer::text).Field("fill", &PowerUpTimer::fill);

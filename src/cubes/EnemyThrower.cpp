@@ -1,0 +1,25 @@
+#include "cubes/EnemyThrower.h"
+
+#include "platform/core/Engine.h"
+
+namespace game {
+
+void EnemyThrower::OnActivated() {
+  const engine::Vec3 here = GetEntity().Position();
+  for (engine::EntityRef ref : enemies)
+    if (engine::Entity* e = ref.Get()) {
+      e->SetPosition(here);
+      e->SetActive(false);
+    }
+}
+
+void EnemyThrower::OnStart() {
+  StartRoutine(Throw());
+}
+
+engine::Routine EnemyThrower::Throw() {
+  co_await engine::WaitSeconds(throwDelay);
+  GetEngine().GetLog().Line("throw");
+}
+
+}  // namespace game
