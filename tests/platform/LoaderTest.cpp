@@ -121,6 +121,48 @@ TEST(Loader, BadFilesAreRefusedWithOneClearError) {
        {{"templates/t.json",
          R"({"template": {"name": "T", "components": [{"type": "Recorder", "peer": 5}]}})"}},
        "templates/t.json: entity 'T', component 'Recorder', field 'peer': expected an entity id"},
+      {"extends cycle",
+       R"({"extends": "templates/m1.json"})",
+       {{"templates/m1.json", R"({"extends": "templates/m2.json"})"},
+        {"templates/m2.json", R"({"extends": "templates/m1.json"})"}},
+       "templates/m2.json: extends cycle: "},
+      {"edits without extends",
+       R"({"edits": {"A": {"active": false}}})",
+       {},
+       ": \"edits\" change the scene a file extends; add \"extends\""},
+      {"missing scene template",
+       R"({"extends": "templates/gone.json"})",
+       {},
+       "templates/gone.json: cannot read file"},
+      {"edit of an entity the template lacks",
+       R"({"extends": "templates/mode.json", "edits": {"Arena/Wal": {"active": false}}})",
+       {{"templates/mode.json",
+         R"({"entities": [{"name": "Arena", "children": [{"name": "Wall"}]}]})"}},
+       ": edit 'Arena/Wal': no entity with this id or path in the scenes this file extends"},
+      {"unknown key in an edit",
+       R"({"extends": "templates/mode.json", "edits": {"Arena": {"instance": "templates/x.json"}}})",
+       {{"templates/mode.json", R"({"entities": [{"name": "Arena"}]})"}},
+       ": edit 'Arena': unknown key \"instance\""},
+      {"edit of a component the entity lacks",
+       R"({"extends": "templates/mode.json", "edits": {"Arena": {"fields": {"UIText": {}}}}})",
+       {{"templates/mode.json", R"({"entities": [{"name": "Arena"}]})"}},
+       ": edit 'Arena': the entity has no component 'UIText' to override"},
+      {"bad value in an edit names the level, not the template",
+       R"({"extends": "templates/mode.json",
+           "edits": {"arena": {"fields": {"Recorder": {"label": 7}}}}})",
+       {{"templates/mode.json",
+         R"({"entities": [{"id": "arena", "name": "Arena", "components": [{"type": "Recorder"}]}]})"}},
+       ": entity 'Arena', component 'Recorder', field 'label': expected a string, got an integer"},
+      {"bad value in the template names the template",
+       R"({"extends": "templates/mode.json"})",
+       {{"templates/mode.json",
+         R"({"entities": [{"name": "Arena", "components": [{"type": "Recorder", "label": 7}]}]})"}},
+       "templates/mode.json: entity 'Arena', component 'Recorder', field 'label': expected a "
+       "string"},
+      {"a level's id that its template already uses",
+       R"({"extends": "templates/mode.json", "entities": [{"id": "arena", "name": "Mine"}]})",
+       {{"templates/mode.json", R"({"entities": [{"id": "arena", "name": "Arena"}]})"}},
+       ": entity 'Mine': duplicate id \"arena\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,4 +231,58 @@ TEST(Loader, TemplateFileCanReferToItself) {
   EXPECT_EQ(ball->GetComponent<Recorder>()->spawn, spawner->spawn)
       << "a reference to the template itself stays on the template";
   EXPECT_EQ(s.Find("Ball"), ball) << "the template itself is never found";
+}
+
+TEST(Loader, AScenePlaysItsTemplateWithItsOwnEditsInPlace) {
+  // mode.json is the arena every level shares; tuned.json extends it for a group of levels; the
+  // level extends tuned.json. Edits address entities by id or by their path of names, change
+  // fields of nested entities, add children where the template has them, and the nearest file
+  // wins.
+  LevelDir dir;
+  dir.Write("templates/mode.json", R"({"entities": [
+    {"id": "hub", "name": "Hub", "components": [{"type": "Recorder", "label": "hub"}]},
+    {"name": "Arena", "children": [
+      {"name": "Wall", "position": [4, 0, 0], "components": [{"type": "Recorder", "label": "wall"}]}]},
+    {"id": "waves", "name": "Waves", "components": [{"type": "Recorder", "label": "waves"}]},
+    {"id": "ui", "name": "UI", "components": [{"type": "Recorder", "label": "ui"}]}]})");
+  dir.Write("templates/tuned.json", R"({"extends": "templates/mode.json",
+    "edits": {"Arena/Wall": {"position": [5, 0, 0],
+                             "fields": {"Recorder": {"label": "tuned wall"}}},
+              "ui": {"fields": {"Recorder": {"label": "tuned ui"}}}}})");
+  dir.Write("level.json", R"({"extends": "templates/tuned.json",
+    "edits": {"waves": {"fields": {"Recorder": {"link": "e1", "peer": "hub"}},
+                        "children": [
+                          {"id": "e1", "name": "E1", "active": false,
+                           "components": [{"type": "Recorder", "label": "e1"}]}]},
+              "ui": {"fields": {"Recorder": {"label": "level ui"}}}},
+    "entities": [{"name": "Extra", "components": [{"type": "Recorder", "label": "extra",
+                                                  "peer": "waves"}]}]})");
+  TestGame g(dir.Path());
+  CallLog().clear();
+  ASSERT_EQ(g.E().LoadScenePath(dir.Path() + "/level.json"), "");
+  engine::Scene& s = *g.E().ActiveScene();
+  EXPECT_EQ(s.Name(), "level");
+  engine::Entity* wall = s.Find("Wall");
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->Position(), (engine::Vec3{5, 0, 0}));
+  EXPECT_EQ(wall->GetComponent<Recorder>()->label, "tuned wall");
+  EXPECT_EQ(s.Find("UI")->GetComponent<Recorder>()->label, "level ui") << "the level wins";
+  auto* waves = s.Find("Waves")->GetComponent<Recorder>();
+  ASSERT_EQ(s.Find("Waves")->Children().size(), 1u);
+  engine::Entity* e1 = s.Find("Waves")->Children()[0];
+  EXPECT_EQ(e1->Name(), "E1");
+  EXPECT_FALSE(e1->ActiveSelf());
+  EXPECT_EQ(waves->link.Get(), e1) << "the template's entity refers to the level's";
+  EXPECT_EQ(waves->peer.Get(), s.Find("Hub")->GetComponent<Recorder>());
+  EXPECT_EQ(s.Find("Extra")->GetComponent<Recorder>()->peer.Get(), waves);
+  // Entities are built in the template's order, with added children in their place and the
+  // level's own entities last.
+  EXPECT_EQ(CallLog(),
+            (std::vector<std::string>{"hub:Created", "hub:Activated", "tuned wall:Created",
+                                      "tuned wall:Activated", "waves:Created", "waves:Activated",
+                                      "level ui:Created", "level ui:Activated", "extra:Created",
+                                      "extra:Activated"}));
+  std::vector<std::string> sources;
+  for (const std::string& f : s.SourceFiles()) sources.push_back(fs::path(f).filename().string());
+  EXPECT_EQ(sources, (std::vector<std::string>{"level.json", "tuned.json", "mode.json"}));
 }

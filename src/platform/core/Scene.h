@@ -74,6 +74,9 @@ class Scene {
   void MakeLive(const std::vector<Entity*>& batch);
   /// The loader's entities, made live by `GoLive` once the scene replaced the old one.
   void SetPendingBatch(std::vector<Entity*> batch) { pendingBatch_ = std::move(batch); }
+  /// The files the scene was built from: its own, the scenes it extends, its template files.
+  const std::vector<std::string>& SourceFiles() const { return sourceFiles_; }
+  void SetSourceFiles(std::vector<std::string> files) { sourceFiles_ = std::move(files); }
   void GoLive();
   void RunPendingStarts();
   void FixedUpdate();
@@ -128,6 +131,7 @@ class Scene {
   std::vector<std::unique_ptr<Entity>> entities_;
   std::vector<Entity*> roots_;
   std::map<std::string, Entity*> templateFiles_;
+  std::vector<std::string> sourceFiles_;
   TickList updaters_, fixedUpdaters_, overlays_;
   bool iterating_ = false;
   std::vector<ComponentRef<Component>> pendingStart_;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <list>
 #include <sstream>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -78,26 +79,75 @@ class SceneBuilder {
       : engine_(engine), scene_(scene), levelsDir_(std::move(levelsDir)) {}
 
   void LoadScene(const std::string& path) {
-    const json& doc = Parse(path);
-    if (!doc.is_object()) throw LoadError{path + ": a scene file must be a JSON object"};
-    File file(*this, path);
-    for (auto& [key, value] : doc.items()) {
-      if (key == "entities") {
-        if (!value.is_array()) throw LoadError{path + ": \"entities\" must be an array"};
-      } else if (!SceneLoader::Settings().count(key)) {
-        throw LoadError{path + ": unknown key \"" + key + "\""};
+    // The scene file and the chain of files it extends, the level first and its mode template
+    // last. They share one id namespace: a level refers to its template's entities by id.
+    std::vector<Layer> chain;
+    for (std::string at = path;;) {
+      const json& doc = Parse(at);
+      if (!doc.is_object()) throw LoadError{at + ": a scene file must be a JSON object"};
+      for (auto& [key, value] : doc.items()) {
+        if (key == "entities") {
+          if (!value.is_array()) throw LoadError{at + ": \"entities\" must be an array"};
+        } else if (key == "extends") {
+          if (!value.is_string())
+            throw LoadError{at + ": \"extends\" must be the path of a scene template"};
+        } else if (key == "edits") {
+          if (!value.is_object())
+            throw LoadError{at + ": \"edits\" must be an object of entity ids or paths"};
+          if (!doc.contains("extends"))
+            throw LoadError{at + ": \"edits\" change the scene a file extends; add \"extends\""};
+        } else if (!SceneLoader::Settings().count(key)) {
+          throw LoadError{at + ": unknown key \"" + key + "\""};
+        }
+      }
+      chain.push_back({at, &doc});
+      if (!doc.contains("extends")) break;
+      std::string rel = doc["extends"].get<std::string>();
+      std::string next = JoinPath(levelsDir_, rel);
+      for (const Layer& l : chain)
+        if (l.path == next) {
+          std::string cycle = "extends cycle: ";
+          for (const Layer& c : chain) cycle += c.path + " -> ";
+          throw LoadError{at + ": " + cycle + next};
+        }
+      at = next;
+    }
+    for (size_t depth = 0; depth < chain.size(); ++depth) {
+      const json& doc = *chain[depth].doc;
+      if (!doc.contains("edits")) continue;
+      for (auto& [target, body] : doc["edits"].items()) {
+        if (!body.is_object())
+          throw LoadError{chain[depth].path + ": edit '" + target + "': expected an object"};
+        edits_.push_back({target, &body, chain[depth].path, depth, false});
       }
     }
-    if (doc.contains("entities"))
-      for (const json& e : doc["entities"]) BuildEntity(file, e, nullptr, "", false);
+    File file(*this, path);
+    // The deepest template first, so each file's entities follow those of the file it extends.
+    for (size_t depth = chain.size(); depth-- > 0;) {
+      const json& doc = *chain[depth].doc;
+      file.SetPath(chain[depth].path);
+      sceneDepth_ = static_cast<int>(depth);
+      if (doc.contains("entities"))
+        for (const json& e : doc["entities"]) BuildEntity(file, e, nullptr, "", false);
+    }
+    sceneDepth_ = -1;
+    for (const Edit& edit : edits_)
+      if (!edit.used)
+        throw LoadError{edit.file + ": edit '" + edit.target +
+                        "': no entity with this id or path in the scenes this file extends"};
     file.LoadFields();
-    for (auto& [key, value] : doc.items()) {
-      auto it = SceneLoader::Settings().find(key);
-      if (it == SceneLoader::Settings().end()) continue;
-      std::string err = it->second(scene_, detail::Json{value});
-      if (!err.empty()) throw LoadError{path + ": \"" + key + "\": " + err};
+    for (size_t depth = chain.size(); depth-- > 0;) {
+      for (auto& [key, value] : chain[depth].doc->items()) {
+        auto it = SceneLoader::Settings().find(key);
+        if (it == SceneLoader::Settings().end()) continue;
+        std::string err = it->second(scene_, detail::Json{value});
+        if (!err.empty()) throw LoadError{chain[depth].path + ": \"" + key + "\": " + err};
+      }
     }
   }
+
+  /// Every file the build read: the scene, the scenes it extends and the template files.
+  const std::vector<std::string>& SourceFiles() const { return sources_; }
 
   /// Entities of the build in file order, without the template trees (which never go live).
   std::vector<Entity*> LiveEntities() const {
@@ -113,6 +163,20 @@ class SceneBuilder {
     const json* fields;  // the component object, or an override object
     std::string entityPath;
     std::string typeName;
+    std::string filePath;  // the file the values come from, for errors
+  };
+  // One file of a scene's chain of extended files.
+  struct Layer {
+    std::string path;
+    const json* doc;
+  };
+  // A change that a scene file makes to an entity of a scene it extends.
+  struct Edit {
+    std::string target;  // an id, or a path of names from the top level
+    const json* body;
+    std::string file;
+    size_t depth;  // 0: the scene itself, 1: the file it extends, ...
+    bool used;
   };
 
   // One file's id namespace and its deferred field loads.
@@ -141,8 +205,8 @@ class SceneBuilder {
         for (auto& [key, value] : p.fields->items()) {
           if (key == "type") continue;
           const FieldInfo* f = type->FindField(key);
-          std::string prefix = path_ + ": entity '" + p.entityPath + "', component '" + p.typeName +
-                               "', field '" + key + "': ";
+          std::string prefix = p.filePath + ": entity '" + p.entityPath + "', component '" +
+                               p.typeName + "', field '" + key + "': ";
           if (!f) throw LoadError{prefix + "unknown field" + KnownFields(*type)};
           std::string err = f->codec->Load(f->Get(p.component), detail::Json{value}, *this);
           if (!err.empty()) throw LoadError{prefix + err};
@@ -150,7 +214,12 @@ class SceneBuilder {
       }
     }
     const std::string& Path() const { return path_; }
-    std::vector<Pending>& PendingList() { return pending_; }
+    /// The file whose entities are being built now (a scene shares ids with what it extends).
+    void SetPath(const std::string& path) { path_ = path; }
+    void AddPending(Component* c, const json* fields, const std::string& entityPath,
+                    const std::string& typeName) {
+      pending_.push_back({c, fields, entityPath, typeName, path_});
+    }
 
    private:
     static std::string KnownFields(const ComponentType& t) {
@@ -180,6 +249,7 @@ class SceneBuilder {
                       ": " + detail};
     }
     documents_.push_back(std::move(doc));
+    sources_.push_back(path);
     return *documents_.back();
   }
 
@@ -201,7 +271,9 @@ class SceneBuilder {
     if (!doc.is_object() || !doc.contains("template") || doc.size() != 1)
       throw LoadError{path + ": a template file must be an object with one key, \"template\""};
     File file(*this, path);
+    int depth = std::exchange(sceneDepth_, -1);  // edits address scene entities only
     Entity* root = BuildEntity(file, doc["template"], nullptr, "", true, rel);
+    sceneDepth_ = depth;
     file.LoadFields();
     stack_.pop_back();
     return root;
@@ -230,24 +302,13 @@ class SceneBuilder {
     auto fail = [&](const std::string& what) -> LoadError {
       return LoadError{file.Path() + ": entity '" + path + "': " + what};
     };
-    for (const auto& item : j.items()) {
-      const std::string& key = item.key();
-      if (std::find_if(std::begin(kKeys), std::end(kKeys),
-                       [&](const char* k) { return key == k; }) == std::end(kKeys))
-        throw fail("unknown key \"" + key + "\"");
-    }
-    auto str = [&](const char* key) -> std::string {
-      if (!j[key].is_string())
-        throw fail(std::string("field '") + key + "': expected a string, got " +
-                   detail::Describe(j[key]));
-      return j[key].get<std::string>();
-    };
-    if (j.contains("name")) str("name");
+    CheckKeys(j, std::begin(kKeys), std::end(kKeys), fail);
+    if (j.contains("name")) String(j, "name", fail);
 
     Entity* e;
     if (j.contains("instance")) {
       std::string error;
-      Entity* src = LoadTemplateFile(str("instance"), error, true);
+      Entity* src = LoadTemplateFile(String(j, "instance", fail), error, true);
       if (!src) throw fail("field 'instance': " + error);
       if (j.contains("components"))
         throw fail("an instance takes \"fields\" overrides, not \"components\"");
@@ -260,8 +321,37 @@ class SceneBuilder {
       if (!templateFile.empty()) e->templateName_ = templateFile;
       if (isTemplate && !parent) scene_.AddTemplateFile(templateFile, e);
     }
-    if (j.contains("id")) file.AddId(str("id"), e, path);
-    if (j.contains("tag")) e->tag_ = str("tag");
+    std::string id = j.contains("id") ? String(j, "id", fail) : "";
+    if (!id.empty()) file.AddId(id, e, path);
+    ApplyKeys(file, j, e, path, isTemplate, fail);
+    if (sceneDepth_ > 0) ApplyEdits(file, e, id, path);
+    return e;
+  }
+
+  template <typename Fail>
+  static void CheckKeys(const json& j, const char* const* begin, const char* const* end,
+                        Fail& fail) {
+    for (const auto& item : j.items()) {
+      const std::string& key = item.key();
+      if (std::find_if(begin, end, [&](const char* k) { return key == k; }) == end)
+        throw fail("unknown key \"" + key + "\"");
+    }
+  }
+
+  template <typename Fail>
+  static std::string String(const json& j, const char* key, Fail& fail) {
+    if (!j[key].is_string())
+      throw fail(std::string("field '") + key + "': expected a string, got " +
+                 detail::Describe(j[key]));
+    return j[key].get<std::string>();
+  }
+
+  // The keys an entity and an edit of one share: tag, layer, flags, placement, components,
+  // overrides of components it has, and children.
+  template <typename Fail>
+  void ApplyKeys(File& file, const json& j, Entity* e, const std::string& path, bool isTemplate,
+                 Fail& fail) {
+    if (j.contains("tag")) e->tag_ = String(j, "tag", fail);
     if (j.contains("layer")) {
       const json& l = j["layer"];
       if (!l.is_number_integer() || l.get<int64_t>() < 0 || l.get<int64_t>() > 31)
@@ -288,10 +378,10 @@ class SceneBuilder {
         const ComponentType* type = engine_.Registry().Find(typeName);
         if (!type) throw fail("unknown component type \"" + typeName + "\"");
         Component* comp = e->AddComponentImpl(type->Create());
-        file.PendingList().push_back({comp, &c, path, typeName});
+        file.AddPending(comp, &c, path, typeName);
       }
     }
-    if (j.contains("fields")) {  // overrides of an instance's root components
+    if (j.contains("fields")) {  // overrides of components the entity already has
       const json& overrides = j["fields"];
       if (!overrides.is_object()) throw fail("\"fields\" must be an object of component types");
       for (auto& [typeName, values] : overrides.items()) {
@@ -303,15 +393,38 @@ class SceneBuilder {
             target = c.get();
             break;
           }
-        if (!target) throw fail("the instance has no component '" + typeName + "' to override");
-        file.PendingList().push_back({target, &values, path, typeName});
+        if (!target) throw fail("the entity has no component '" + typeName + "' to override");
+        file.AddPending(target, &values, path, typeName);
       }
     }
     if (j.contains("children")) {
       if (!j["children"].is_array()) throw fail("\"children\" must be an array");
       for (const json& c : j["children"]) BuildEntity(file, c, e, path, isTemplate);
     }
-    return e;
+  }
+
+  // Applies, in place, what the files that extend the one being built change about this
+  // entity: the file nearest the template first, so the level's own edits win.
+  void ApplyEdits(File& file, Entity* e, const std::string& id, const std::string& path) {
+    static const char* kEditKeys[] = {"tag",   "layer",      "active", "position", "rotation",
+                                      "scale", "components", "fields", "children"};
+    const std::string built = file.Path();
+    const int depth = sceneDepth_;
+    for (size_t d = static_cast<size_t>(depth); d-- > 0;) {
+      for (Edit& edit : edits_) {
+        if (edit.depth != d || edit.used || (edit.target != id && edit.target != path)) continue;
+        edit.used = true;
+        file.SetPath(edit.file);
+        sceneDepth_ = static_cast<int>(d);  // children an edit adds belong to the editing file
+        auto fail = [&](const std::string& what) -> LoadError {
+          return LoadError{edit.file + ": edit '" + edit.target + "': " + what};
+        };
+        CheckKeys(*edit.body, std::begin(kEditKeys), std::end(kEditKeys), fail);
+        ApplyKeys(file, *edit.body, e, path, false, fail);
+      }
+    }
+    file.SetPath(built);
+    sceneDepth_ = depth;
   }
 
   Engine& engine_;
@@ -319,6 +432,9 @@ class SceneBuilder {
   std::string levelsDir_;
   std::vector<std::string> stack_;
   std::vector<Entity*> batch_;
+  std::vector<Edit> edits_;
+  std::vector<std::string> sources_;
+  int sceneDepth_ = -1;  // depth in the chain of the scene file being built; -1 in templates
   std::list<std::unique_ptr<json>> documents_;
 };
 
@@ -333,6 +449,7 @@ std::string SceneLoader::Load(Engine& engine, Scene& scene, const std::string& p
     return path + ": " + e.what();
   }
   scene.SetPendingBatch(builder.LiveEntities());
+  scene.SetSourceFiles(builder.SourceFiles());
   return {};
 }
 
