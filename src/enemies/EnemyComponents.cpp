@@ -1,6 +1,7 @@
 #include "enemies/EnemyComponents.h"
 
 #include "enemies/Enemy.h"
+#include "enemies/EnemyBottom.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyHandler.h"
 #include "enemies/EnemyHealthBar.h"
@@ -19,6 +20,7 @@ void RegisterEnemyComponents(engine::ComponentRegistry& registry) {
   registry.Register<Enemy>("Enemy");
   registry.Register<EnemySimple>("EnemySimple");
   registry.Register<EnemyTop>("EnemyTop");
+  registry.Register<EnemyBottom>("EnemyBottom");
   registry.Register<EnemyHealthBar>("EnemyHealthBar");
   registry.Register<ExclamationMark>("ExclamationMark");
   registry.Register<EnemyLines>("EnemyLines");

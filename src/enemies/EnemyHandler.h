@@ -23,6 +23,9 @@ class EnemyHandler : public engine::Component {
   int delayTime = 3;
   /// The health bar template (inactive in the level's UI) that every enemy copies.
   engine::Template healthBar;
+  /// A rising enemy has logged that this level's period is too short for its dive (once per
+  /// level). Not level data.
+  bool shortPeriodLogged = false;
 
   /// Subscribes RunHandler to the game start.
   void OnStart() override;
