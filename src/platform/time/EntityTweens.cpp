@@ -95,16 +95,6 @@ Tween Scale(Tweens& tweens, Entity& entity, Vec3 end, float duration) {
       [](Entity& e, Vec3 v) { e.SetLocalScale(v); });
 }
 
-Tween ScaleX(Tweens& tweens, Entity& entity, float end, float duration) {
-  return FloatTween(
-      tweens, entity, end, duration, [](const Entity& e) { return e.LocalScale().x; },
-      [](Entity& e, float v) {
-        Vec3 s = e.LocalScale();
-        s.x = v;
-        e.SetLocalScale(s);
-      });
-}
-
 Tween LocalRotate(Tweens& tweens, Entity& entity, Vec3 endDegrees, float duration) {
   return VecTween(
       tweens, entity, endDegrees, duration, [](const Entity& e) { return e.LocalEulerAngles(); },

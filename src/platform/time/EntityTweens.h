@@ -24,8 +24,6 @@ Tween LocalMoveY(Tweens& tweens, Entity& entity, float end, float duration);
 Tween LocalMoveZ(Tweens& tweens, Entity& entity, float end, float duration);
 /// Scales `entity` (its local scale) to `end` over `duration` seconds.
 Tween Scale(Tweens& tweens, Entity& entity, Vec3 end, float duration);
-/// Scales only the local x of `entity` to `end`; y and z keep what they have at each step.
-Tween ScaleX(Tweens& tweens, Entity& entity, float end, float duration);
 /// Turns `entity` to local Euler angles `endDegrees` (z, then x, then y). Angles are not
 /// wrapped, so going from 0 to 360 spins a full turn.
 Tween LocalRotate(Tweens& tweens, Entity& entity, Vec3 endDegrees, float duration);
