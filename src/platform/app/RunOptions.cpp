@@ -1,7 +1,8 @@
 #include "platform/app/RunOptions.h"
 
 #include <charconv>
-#include <cmath>
+
+#include "platform/services/NumberText.h"
 
 namespace engine {
 
@@ -15,11 +16,6 @@ bool ParseInt(const std::string& s, int64_t& out) {
 bool ParseUnsigned(const std::string& s, uint64_t& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool ParseDouble(const std::string& s, double& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 }  // namespace
@@ -91,7 +87,7 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
     } else if (a == "--seconds") {
       double s;
       if (!value(v)) return missing();
-      if (!ParseDouble(v, s) || s < 0)
+      if (!ParseDecimal(v, s) || s < 0)
         return "--seconds: expected a number of seconds >= 0, got \"" + v + "\"";
       out.seconds = s;
     } else if (a == "--frames") {
@@ -103,7 +99,7 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
     } else if (a == "--dt") {
       double s;
       if (!value(v)) return missing();
-      if (!ParseDouble(v, s) || s <= 0 || s > 1)
+      if (!ParseDecimal(v, s) || s <= 0 || s > 1)
         return "--dt: expected a frame time in seconds, above 0 and at most 1, got \"" + v + "\"";
       out.dt = s;
     } else if (a == "--seed") {
@@ -148,7 +144,7 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
     } else if (a == "--at") {
       double s;
       if (!value(v)) return missing();
-      if (!ParseDouble(v, s) || s < 0)
+      if (!ParseDecimal(v, s) || s < 0)
         return "--at: expected a time in seconds >= 0, got \"" + v + "\"";
       out.screenshotAt = s;
     } else {

@@ -3,14 +3,14 @@
 namespace engine {
 
 EntityId EntitySlots::Acquire(Entity* e) {
-  if (table_.empty()) table_.emplace_back();  // slot 0, which a default id names
+  if (table_.empty()) table_.push_back({});  // slot 0, which a default id names
   uint32_t index;
   if (!freeList_.empty()) {
     index = freeList_.back();
     freeList_.pop_back();
   } else {
     index = static_cast<uint32_t>(table_.size());
-    table_.emplace_back();
+    table_.push_back({});
   }
   Slot& s = table_[index];
   if (++s.generation == 0) s.generation = 1;

@@ -3,9 +3,9 @@
 // so a handle stays safe across scene changes; slots are reused with a new generation.
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/core/Handles.h"
+#include "platform/core/StaticArray.h"
 
 namespace engine {
 
@@ -29,8 +29,8 @@ class EntitySlots {
   };
   // Constant-initialised: they exist before any static object could make an entity and outlive
   // every such object. Slot 0 is never issued (the first Acquire puts it in).
-  static inline constinit std::vector<Slot> table_{};
-  static inline constinit std::vector<uint32_t> freeList_{};
+  static inline constinit StaticArray<Slot> table_{};
+  static inline constinit StaticArray<uint32_t> freeList_{};
 };
 
 }  // namespace engine

@@ -1,9 +1,8 @@
 #include "platform/render/MeshInstances.h"
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
 
+#include "platform/render/GL.h"
 #include "platform/render/PrimitiveGeometry.h"
 
 namespace engine::detail {

@@ -1,8 +1,8 @@
 #include "platform/render/RenderTarget.h"
 
-#include <epoxy/gl.h>
-
 #include <cstring>
+
+#include "platform/render/GL.h"
 
 namespace engine::detail {
 

@@ -1,7 +1,6 @@
 #include "platform/render/SceneRenderer.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FigureRenderer.h"
+#include "platform/render/GL.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshInstances.h"
 #include "platform/render/MeshRenderer.h"
@@ -246,8 +246,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
     error = "no current GL context to render with (open a window or an offscreen context first)";
     return nullptr;
   }
-  const int version = epoxy_gl_version();
-  if (epoxy_is_desktop_gl() ? version < 33 : version < 30) {
+  const int version = gl::Version();
+  if (gl::IsDesktop() ? version < 33 : version < 30) {
     error = "the GL context is version " + std::to_string(version / 10) + "." +
             std::to_string(version % 10) + "; rendering needs OpenGL 3.3 or OpenGL ES 3.0";
     return nullptr;

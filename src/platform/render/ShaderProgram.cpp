@@ -1,8 +1,8 @@
 #include "platform/render/ShaderProgram.h"
 
-#include <epoxy/gl.h>
-
 #include <vector>
+
+#include "platform/render/GL.h"
 
 namespace engine::detail {
 
@@ -45,7 +45,7 @@ ShaderProgram::~ShaderProgram() {
 }
 
 const char* ShaderProgram::VersionLine() {
-  return epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es";
+  return gl::IsDesktop() ? "#version 330 core" : "#version 300 es";
 }
 
 std::string ShaderProgram::Build(const char* name, const char* vertexSource,

@@ -1,8 +1,8 @@
 #include "platform/render/SpriteBatch.h"
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
+
+#include "platform/render/GL.h"
 
 namespace engine::detail {
 

@@ -1,6 +1,6 @@
 #include "platform/render/TextTextures.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GL.h"
 
 namespace engine::detail {
 

@@ -1,10 +1,10 @@
 #include "platform/services/Trace.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/core/Entity.h"
+#include "platform/services/NumberText.h"
 
 namespace engine {
 
@@ -16,9 +16,7 @@ void WriteNumber(std::string& out, F v) {
     return;
   }
   if (v == 0) v = 0;  // no "-0"
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  AppendShortest(out, v);
 }
 
 }  // namespace

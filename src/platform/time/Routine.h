@@ -12,12 +12,12 @@
 // destructed; a routine that stops itself (by deactivating its own entity, say) is torn down at
 // its next suspension.
 
-#include <coroutine>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Handles.h"
+#include "platform/time/Coroutine.h"
 
 namespace engine {
 
