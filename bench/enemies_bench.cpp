@@ -1,7 +1,9 @@
 // The stickman level with 300 walking enemies, each with its health bar, and 20 balls in play:
-// 20 s of game time at 1/60 s per frame, headless. Goal: at least 100 times faster than real time
+// 20 s of game time at 1/60 s per frame, headless. Goal: at least 300 times faster than real time
 // ("x_real_time"). The enemies get health enough to live through the run, so that all 300 walk,
-// carry their bars and take hits from start to end.
+// carry their bars and take hits from start to end. The run also reports resident memory and a
+// digest of where every ball and enemy ended up (the same before and after a change that should
+// not change the game).
 
 #include <benchmark/benchmark.h>
 
@@ -9,13 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "enemies/EnemySimple.h"
-#include "flow/GameEvents.h"
-#include "game/GameSession.h"
-#include "platform/core/Engine.h"
-#include "platform/physics/BoxCollider.h"
-#include "player/Ball.h"
-#include "player/BallController.h"
 
 namespace {
 
@@ -24,9 +21,10 @@ constexpr int kBalls = 20;
 constexpr int kHealth = 1000000;
 constexpr float kDt = 1.f / 60.f;
 constexpr int kFrames = 20 * 60;
+uint32_t digest = 0;
 
 void BM_StickmanLevel300Enemies20Balls(benchmark::State& state) {
-  double bars = 0, hit = 0, inPlay = 0;
+  double bars = 0, hit = 0, inPlay = 0, rss = 0;
   for (auto _ : state) {
     state.PauseTiming();
     engine::EngineOptions o;
@@ -81,6 +79,8 @@ void BM_StickmanLevel300Enemies20Balls(benchmark::State& state) {
     state.PauseTiming();
     bars = hit = 0;
     inPlay = controller->ballCount;
+    rss = bench::ResidentMiB();
+    digest = bench::Digest(*s);
     for (game::EnemySimple* w : spawned) {
       bars += w->healthBar ? 1 : 0;
       hit += w->health < kHealth ? 1 : 0;
@@ -90,37 +90,19 @@ void BM_StickmanLevel300Enemies20Balls(benchmark::State& state) {
   state.counters["bars"] = bars;
   state.counters["enemies_hit"] = hit;
   state.counters["balls_in_play"] = inPlay;
+  state.counters["rss_MiB"] = rss;
   // Real-time factor: the game time of a run over its measured wall time.
   state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(kFrames) * kDt,
                                                      benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_StickmanLevel300Enemies20Balls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps the real-time factor for the verdict.
-class VerdictReporter : public benchmark::ConsoleReporter {
- public:
-  VerdictReporter() : ConsoleReporter(OO_None) {}  // plain text: the verdict follows it
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      auto it = r.counters.find("x_real_time");
-      if (it != r.counters.end()) realTime = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double realTime = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  VerdictReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  if (reporter.realTime <= 0) return 0;  // a filtered or failed run: no verdict
-  const bool fast = reporter.realTime >= 100;
-  std::printf("%.1f times faster than real time (goal 100)\n%s\n", reporter.realTime,
-              fast ? "PASS" : "FAIL");
-  return fast ? 0 : 1;
+  bench::VerdictReporter reporter;
+  if (!reporter.RunAll(argc, argv)) return 1;
+  const double x = reporter.Counter("BM_StickmanLevel300Enemies20Balls", "x_real_time");
+  if (x > 0) std::printf("digest: %08x\n", digest);
+  return bench::Verdict("300 enemies and 20 balls, times real time", x, x >= 300, ">= 300") ? 0 : 1;
 }

@@ -4,23 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <fstream>
-
-#include "flow/GameEvents.h"
-#include "game/GameSession.h"
-#include "platform/core/Engine.h"
-#include "player/BallController.h"
+#include "BenchSupport.h"
 
 namespace {
 
-double ResidentMiB() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-         (1024.0 * 1024.0);
-}
+using bench::ResidentMiB;
 
 void BM_StickmanSandbox100Balls(benchmark::State& state) {
   double entities10 = 0, entities60 = 0, rss10 = 0, rss60 = 0;

@@ -15,8 +15,8 @@ void Ball2048Controller::ConfigureSpawned(Ball& ball) {
 
 void Ball2048Controller::SpeedChanged() {
   if (startSpeed == maxSpeed)
-    for (engine::EntityRef e : balls)
-      if (Ball* b = BallOf(e)) b->StartWithIncreasedBallForce();
+    for (const engine::ComponentRef<Ball>& ref : RegisteredBalls())
+      if (Ball* b = ref.Get()) b->StartWithIncreasedBallForce();
   AdvanceBar(speedStep);
   if (currentBarValue >= 0.98f) ShowBlinkText("2x DAMAGE");
 }

@@ -25,14 +25,22 @@ void BallController::ConfigureSpawned(Ball& ball) {
 
 void BallController::ChangeStartForce(int force) {
   startForce = force;
-  for (engine::EntityRef e : balls) {
-    auto* b = dynamic_cast<BallStickman*>(BallOf(e));
+  for (const engine::ComponentRef<BallStickman>& ref : stickmen_) {
+    BallStickman* b = ref.Get();
     if (!b) continue;
     b->startForce = startForce;
     if (startForce == maxForce) b->StartWithIncreasedBallForce();
   }
   AdvanceBar(forceStep);
   if (currentBarValue >= 0.98f && !instantiatedBlinkText) ShowBlinkText("MAX DAMAGE");
+}
+
+void BallController::BallRegistered(Ball* ball) {
+  stickmen_.emplace_back(dynamic_cast<BallStickman*>(ball));
+}
+
+void BallController::BallUnregistered(size_t index) {
+  stickmen_.erase(stickmen_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 bool BallController::ContactAfterWin(engine::Entity& other) {

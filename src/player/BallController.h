@@ -3,6 +3,7 @@
 // fills the bar with each damage event and shows "MAX DAMAGE" once the bar is full.
 
 #include "player/BallControllerBase.h"
+#include "player/BallStickman.h"
 
 namespace game {
 
@@ -28,6 +29,12 @@ class BallController : public BallControllerBase {
   bool ContactAfterWin(engine::Entity& other) override;
   void BallLost() override;
   void ResetValues() override;
+  void BallRegistered(Ball* ball) override;
+  void BallUnregistered(size_t index) override;
+
+ private:
+  /// The stickman ball of each registered ball (none for other balls), in the order of `balls`.
+  std::vector<engine::ComponentRef<BallStickman>> stickmen_;
 };
 
 }  // namespace game

@@ -10,11 +10,6 @@
 
 namespace game {
 
-Ball* BallControllerBase::BallOf(engine::EntityRef e) {
-  engine::Entity* entity = e.Get();
-  return entity ? entity->GetComponent<Ball>() : nullptr;
-}
-
 void BallControllerBase::OnStart() {
   if (GameEvents* hub = GameEvents::gameEvents.Get()) {
     hub->onBallIncreaseSpeed.Subscribe(this, &BallControllerBase::ChangeStartSpeed);
@@ -56,18 +51,26 @@ void BallControllerBase::OnContactBegin(const engine::Collision& c) {
 
 void BallControllerBase::ChangeStartSpeed(float speed) {
   startSpeed = speed;
-  for (engine::EntityRef e : balls)
-    if (Ball* b = BallOf(e)) b->startSpeed = startSpeed;
+  for (const engine::ComponentRef<Ball>& ref : registered_)
+    if (Ball* b = ref.Get()) b->startSpeed = startSpeed;
   SpeedChanged();
 }
 
 void BallControllerBase::AddBallToList(engine::EntityRef ball) {
+  engine::Entity* e = ball.Get();
+  Ball* b = e ? e->GetComponent<Ball>() : nullptr;
   balls.push_back(ball);
+  registered_.emplace_back(b);
+  BallRegistered(b);
 }
 
 void BallControllerBase::DeleteBarFromList(engine::EntityRef ball) {
   auto it = std::find(balls.begin(), balls.end(), ball);
-  if (it != balls.end()) balls.erase(it);
+  if (it == balls.end()) return;
+  const auto index = static_cast<size_t>(it - balls.begin());
+  balls.erase(it);
+  registered_.erase(registered_.begin() + static_cast<std::ptrdiff_t>(index));
+  BallUnregistered(index);
 }
 
 void BallControllerBase::LevelSuccess() {

@@ -29,7 +29,7 @@ class BallControllerBase : public engine::Component {
   engine::ComponentRef<SpeedBarUI> speedBarUI;
   /// Not clamped: may grow past 1.
   float currentBarValue = 0;
-  /// Registered balls, in registration order.
+  /// Registered balls, in registration order (kept by the hub's add and delete events).
   std::vector<engine::EntityRef> balls;
   bool levelSuccess = false;
   engine::Template blinkTextTemplate;
@@ -57,8 +57,9 @@ class BallControllerBase : public engine::Component {
   }
 
  protected:
-  /// The ball component of a registered ball, or nullptr.
-  static Ball* BallOf(engine::EntityRef e);
+  /// The ball components of the registered balls, in the order of `balls`: each is looked up
+  /// once, when its ball registers, so that a change for every ball walks no components.
+  const std::vector<engine::ComponentRef<Ball>>& RegisteredBalls() const { return registered_; }
   /// Adds `step` to the bar and animates it there.
   void AdvanceBar(float step);
   /// Spawns the blinking caption with `caption` in its first text.
@@ -72,6 +73,13 @@ class BallControllerBase : public engine::Component {
   virtual bool ContactAfterWin(engine::Entity& other) = 0;
   virtual void BallLost() {}
   virtual void ResetValues() = 0;
+  /// A ball registered (`ball` is its ball component, nullptr when it has none), or the one at
+  /// `index` of `balls` left.
+  virtual void BallRegistered(Ball* /*ball*/) {}
+  virtual void BallUnregistered(size_t /*index*/) {}
+
+ private:
+  std::vector<engine::ComponentRef<Ball>> registered_;
 };
 
 }  // namespace game

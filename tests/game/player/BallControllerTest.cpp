@@ -145,6 +145,30 @@ TEST(BallController, APlankHitSpeedsUpAndStrengthensEveryBallAndFillsTheBar) {
   EXPECT_EQ(r.Captions().size(), 1u);
 }
 
+TEST(BallController, SpeedAndDamageEventsReachTheBallsInPlayAfterOneInTheMiddleIsLost) {
+  Rig r;
+  engine::Entity* a = r.Spawn();
+  engine::Entity* b = r.Spawn();
+  engine::Entity* d = r.Spawn();
+  r.Touch(b);  // the middle one of three is lost and unregisters
+  r.g.Run(1, kStep);
+  engine::Entity* e = r.Spawn();  // a ball registered after the loss
+  auto* c = static_cast<game::BallController*>(r.c);
+  ASSERT_EQ(c->balls, (std::vector<engine::EntityRef>{a->Ref(), d->Ref(), e->Ref()}));
+  game::GameEvents::gameEvents->BallIncreaseSpeed(13);
+  game::GameEvents::gameEvents->BallIncreaseForce(15);
+  for (engine::Entity* ball : {a, d, e}) {
+    auto* s = ball->GetComponent<game::BallStickman>();
+    EXPECT_EQ(s->startSpeed, 13) << ball->Serial();
+    EXPECT_EQ(s->startForce, 15) << ball->Serial();
+  }
+  // A damage event at the maximum forces every ball in play.
+  game::GameEvents::gameEvents->BallIncreaseForce(c->maxForce);
+  for (engine::Entity* ball : {a, d, e})
+    EXPECT_TRUE(ball->GetComponent<game::BallStickman>()->startWithIncreasedBallForce)
+        << ball->Serial();
+}
+
 TEST(BallController, EventsWithNoBallRegisteredStillUpdateTheController) {
   Rig r;
   auto* c = static_cast<game::BallController*>(r.c);

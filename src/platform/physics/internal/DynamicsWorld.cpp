@@ -210,6 +210,14 @@ bool DynamicsWorld::Predict(btRigidBody& body, btScalar timeStep, btTransform& p
   return true;
 }
 
+bool DynamicsWorld::Predicted(btRigidBody& body, btTransform& predicted) {
+  body.setHitFraction(1);
+  if (!body.isActive() || body.isStaticOrKinematicObject()) return false;
+  // Bullet's unconstrained motion, run just before, left the prediction there.
+  predicted = body.getInterpolationWorldTransform();
+  return true;
+}
+
 bool DynamicsWorld::Covers(const btRigidBody& body, const btTransform& predicted) {
   const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
   const btScalar r = body.getCcdSweptSphereRadius();
@@ -262,7 +270,7 @@ void DynamicsWorld::SweepTo(btRigidBody& body, const btTransform& predicted, Swe
   }
 }
 
-void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+void DynamicsWorld::createPredictiveContacts(btScalar /*timeStep*/) {
   releasePredictiveContacts();
   // Every box where its object is now, for these sweeps and the collision pass after them.
   updateAabbs();
@@ -273,7 +281,7 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     Sweep& s = sweeps_[static_cast<size_t>(i)];
-    s.wanted = Predict(*body, timeStep, s.predicted) && NeedsSweep(*body, s.predicted);
+    s.wanted = Predicted(*body, s.predicted) && NeedsSweep(*body, s.predicted);
     if (!s.wanted) continue;
     s.candidates.clear();
     // The broadphase box of a body covers where it is and where it is heading, so the objects

@@ -84,6 +84,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   /// The placement a moving body reaches at the end of the step, unhindered; false for bodies
   /// that do not move themselves (static, kinematic, asleep).
   static bool Predict(btRigidBody& body, btScalar timeStep, btTransform& predicted);
+  /// The same for the predictive pass, taken from what Bullet's unconstrained motion computed
+  /// at the start of the step (velocities have not changed since).
+  static bool Predicted(btRigidBody& body, btTransform& predicted);
   /// True when the body's broadphase box holds its whole path to `predicted`.
   static bool Covers(const btRigidBody& body, const btTransform& predicted);
   /// True when Bullet would sweep this body for a motion to `predicted`.

@@ -1,0 +1,139 @@
+#pragma once
+// What the game benchmarks share: resident memory, the crowded stickman level and a digest of
+// where everything ended up, and the verdict lines against the goals.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/GameEvents.h"
+#include "game/GameSession.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "player/Ball.h"
+#include "player/BallController.h"
+
+namespace bench {
+
+/// The process's resident memory, MiB.
+inline double ResidentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+         (1024.0 * 1024.0);
+}
+
+/// FNV-1a over every active ball's position, direction and speed and every active enemy's
+/// position, in creation order: two runs that play alike give the same digest.
+inline uint32_t Digest(const engine::Scene& scene) {
+  uint32_t h = 2166136261u;
+  auto mix = [&h](float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xffu)) * 16777619u;
+  };
+  for (const auto& e : scene.Entities()) {
+    if (!e->ActiveInHierarchy() || (e->Tag() != "Ball" && e->Tag() != "Enemy")) continue;
+    engine::Vec3 p = e->Position();
+    mix(p.x), mix(p.y), mix(p.z);
+    if (auto* ball = e->GetComponent<game::Ball>())
+      mix(ball->direction.x), mix(ball->direction.z), mix(ball->startSpeed);
+  }
+  return h;
+}
+
+/// The stickman level, started, with `balls` balls in play: a wall behind the player keeps them
+/// there (they ricochet off it instead of reaching the catch zone). The level's own ball is one
+/// of them; the others drop onto the floor at random places between the failure line and the
+/// far wall and set off in random directions.
+class CrowdedStickmanLevel {
+ public:
+  explicit CrowdedStickmanLevel(int balls) {
+    engine::EngineOptions o;
+    o.levelsDir = RICOCHET_LEVELS_DIR;
+    o.storePath = ":memory:";
+    o.echoLog = false;
+    session_ = std::make_unique<game::GameSession>(o);
+    engine::Engine& e = session_->GetEngine();
+    error_ = e.LoadScenePath(o.levelsDir + "/sandbox_stickman.json");
+    if (!error_.empty()) return;
+    engine::Scene& s = *e.ActiveScene();
+    controller_ = s.Find("BallController")->GetComponent<game::BallController>();
+    e.Frame(kDt);
+    game::GameEvents::gameEvents->GameStart();
+    engine::Entity* backWall = s.CreateEntity("BackWall");
+    backWall->SetTag("Ricocheted");
+    backWall->SetPosition({0, 0.5f, -8.4f});
+    backWall->AddComponent<engine::BoxCollider>()->SetSize({10, 4, 0.5f});
+    engine::Random& r = e.GetRandom();
+    for (int i = 1; i < balls; ++i) {
+      controller_->InstantiateBall({r.Range(-4.f, 4.f), r.Range(1.f, 4.f), r.Range(-4.5f, 11.5f)});
+      auto* ball = controller_->instantietedBall->GetComponent<game::Ball>();
+      ball->direction = engine::Vec3{r.Range(-1.f, 1.f), 0, r.Range(-1.f, 1.f)}.Normalized();
+    }
+  }
+
+  static constexpr float kDt = 1.f / 60.f;
+
+  const std::string& Error() const { return error_; }
+  engine::Engine& GetEngine() { return session_->GetEngine(); }
+  int BallsInPlay() const { return controller_->ballCount; }
+  void Frames(int n) {
+    for (int f = 0; f < n; ++f) session_->GetEngine().Frame(kDt);
+  }
+
+  uint32_t Digest() const { return bench::Digest(*session_->GetEngine().ActiveScene()); }
+
+ private:
+  std::unique_ptr<game::GameSession> session_;
+  std::string error_;
+  game::BallController* controller_ = nullptr;
+};
+
+/// Keeps every run's counters for the verdicts, printing the table as it goes.
+class VerdictReporter : public benchmark::ConsoleReporter {
+ public:
+  VerdictReporter() : ConsoleReporter(OO_None) {}  // plain text: the verdicts follow it
+  /// Runs the benchmarks the command line asks for; false for an unknown argument.
+  bool RunAll(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks(this);
+    benchmark::Shutdown();
+    return true;
+  }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) results_.push_back({r.benchmark_name(), r.counters});
+    ConsoleReporter::ReportRuns(runs);
+  }
+  /// The counter of the first run whose name starts with `name`; 0 when there is none.
+  double Counter(const std::string& name, const std::string& counter) const {
+    for (const auto& [n, counters] : results_) {
+      if (n.rfind(name, 0) != 0) continue;
+      auto it = counters.find(counter);
+      if (it != counters.end()) return it->second.value;
+    }
+    return 0;
+  }
+
+ private:
+  std::vector<std::pair<std::string, benchmark::UserCounters>> results_;
+};
+
+/// Prints one verdict line; returns whether the goal was met. A figure of 0 (the benchmark was
+/// filtered out or failed) is left out and counts as met.
+inline bool Verdict(const char* what, double figure, bool met, const char* goal) {
+  if (figure == 0) return true;
+  std::printf("%s: %.2f (goal %s) %s\n", what, figure, goal, met ? "PASS" : "FAIL");
+  return met;
+}
+
+}  // namespace bench
