@@ -1,5 +1,6 @@
 #include "platform/physics/internal/DynamicsWorld.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
@@ -72,6 +73,29 @@ void SweepAgainst(const btSphereShape& sphere, const btTransform& from, const bt
   }
 }
 
+// The broadphase's test of a sweep's path against a bounding volume: the ray from the start
+// along the motion, against the volume grown by the swept sphere's reach, exactly as the
+// broadphase's own ray query tests its nodes.
+struct RaySlab {
+  RaySlab(const btVector3& from, const btVector3& to) : from(from) {
+    const btVector3 motion = to - from;
+    const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
+    for (int i = 0; i < 3; ++i) {
+      inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      signs[i] = inverse[i] < 0;
+    }
+    lambdaMax = dir.dot(motion);
+  }
+  bool Meets(const btDbvtVolume& volume, const btVector3& reach) const {
+    const btVector3 bounds[2] = {volume.Mins() - reach, volume.Maxs() + reach};
+    btScalar tmin = 1;
+    return btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax);
+  }
+  btVector3 from, inverse;
+  unsigned int signs[3];
+  btScalar lambdaMax;
+};
+
 // Walks the broadphase along a sphere's sweep, sweeping against each object that can stop it
 // and listing those objects.
 class SweepVisitor : public btBroadphaseRayCallback {
@@ -79,13 +103,12 @@ class SweepVisitor : public btBroadphaseRayCallback {
   SweepVisitor(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                SweepCallback& result, std::vector<btCollisionObject*>& candidates)
       : sphere_(sphere), from_(from), to_(to), result_(result), candidates_(candidates) {
-    const btVector3 motion = to.getOrigin() - from.getOrigin();
-    const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
+    const RaySlab slab(from.getOrigin(), to.getOrigin());
     for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-      m_signs[i] = m_rayDirectionInverse[i] < 0;
+      m_rayDirectionInverse[i] = slab.inverse[i];
+      m_signs[i] = slab.signs[i];
     }
-    m_lambda_max = dir.dot(motion);
+    m_lambda_max = slab.lambdaMax;
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
@@ -324,28 +347,117 @@ void DynamicsWorld::createPredictiveContacts(btScalar /*timeStep*/) {
   }
 }
 
+bool DynamicsWorld::LeafCovers(const btRigidBody& body, const btTransform& predicted) {
+  const btDbvtVolume& volume =
+      static_cast<const btDbvtProxy*>(body.getBroadphaseHandle())->leaf->volume;
+  // A little beyond the sphere's reach: an object the broadphase's ray test would meet then
+  // overlaps the body's volume, whatever the rounding.
+  const btScalar r = body.getCcdSweptSphereRadius() + btScalar(1e-3);
+  const btVector3 reach(r, r, r);
+  btVector3 lo = body.getWorldTransform().getOrigin(), hi = lo;
+  lo.setMin(predicted.getOrigin());
+  hi.setMax(predicted.getOrigin());
+  lo -= reach;
+  hi += reach;
+  for (int k = 0; k < 3; ++k)
+    if (lo[k] < volume.Mins()[k] || hi[k] > volume.Maxs()[k]) return false;
+  return true;
+}
+
+void DynamicsWorld::RankLeaves() {
+  // The order in which the broadphase's ray test visits its leaves: the moving set, then the
+  // resting one, each depth first with the second child before the first.
+  auto* broadphase = static_cast<btDbvtBroadphase*>(m_broadphasePairCache);
+  rank_.assign(static_cast<size_t>(m_collisionObjects.size()), 0);
+  uint32_t next = 0;
+  for (const btDbvt& set : broadphase->m_sets) {
+    if (!set.m_root) continue;
+    stack_.assign(1, set.m_root);
+    while (!stack_.empty()) {
+      const btDbvtNode* node = stack_.back();
+      stack_.pop_back();
+      if (node->isinternal()) {
+        stack_.push_back(node->childs[0]);
+        stack_.push_back(node->childs[1]);
+        continue;
+      }
+      auto* object = static_cast<btCollisionObject*>(
+          static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+      rank_[static_cast<size_t>(object->getWorldArrayIndex())] = next++;
+    }
+  }
+}
+
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
-  btTransform predicted;
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (!Predict(*body, timeStep, predicted)) continue;
-    if (NeedsSweep(*body, predicted)) {
-      // The bounding boxes have not changed since the predictive pass: a sweep along the same
-      // path meets the same objects, so only their tests are run again (others have moved).
-      const size_t k = static_cast<size_t>(i);
-      Sweep* earlier = k < sweeps_.size() && sweeps_[k].wanted ? &sweeps_[k] : nullptr;
-      const bool samePath = earlier && earlier->from == body->getWorldTransform().getOrigin() &&
-                            earlier->to == predicted.getOrigin();
-      Sweep& s = samePath ? *earlier : scratch_;
-      SweepTo(*body, predicted, s, samePath);
+  const size_t bodies = static_cast<size_t>(m_nonStaticRigidBodies.size());
+  moves_.resize(bodies);
+  bool anyFromPairs = false;
+  for (size_t i = 0; i < bodies; ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[static_cast<int>(i)];
+    Move& m = moves_[i];
+    m.moves = Predict(*body, timeStep, m.predicted);
+    m.sweep = m.moves && NeedsSweep(*body, m.predicted);
+    // The bounding boxes have not changed since the predictive pass: a sweep along the same
+    // path meets the same objects, so only their tests are run again (others have moved).
+    const Sweep* earlier = i < sweeps_.size() && sweeps_[i].wanted ? &sweeps_[i] : nullptr;
+    m.samePath = m.sweep && earlier && earlier->from == body->getWorldTransform().getOrigin() &&
+                 earlier->to == m.predicted.getOrigin();
+    // A new path inside the body's broadphase volume meets only objects paired with it: those
+    // the broadphase's ray test would visit are taken from the pairs, in the order it visits.
+    m.fromPairs = m.sweep && !m.samePath && LeafCovers(*body, m.predicted);
+    anyFromPairs = anyFromPairs || m.fromPairs;
+  }
+  if (anyFromPairs) {
+    RankLeaves();
+    sweepOf_.assign(static_cast<size_t>(m_collisionObjects.size()), -1);
+    for (size_t i = 0; i < bodies; ++i)
+      if (moves_[i].fromPairs) {
+        moves_[i].partners.clear();
+        sweepOf_[static_cast<size_t>(
+            m_nonStaticRigidBodies[static_cast<int>(i)]->getWorldArrayIndex())] =
+            static_cast<int>(i);
+      }
+    btBroadphasePairArray& pairs =
+        m_broadphasePairCache->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int p = 0; p < pairs.size(); ++p) {
+      auto* a = static_cast<btCollisionObject*>(pairs[p].m_pProxy0->m_clientObject);
+      auto* b = static_cast<btCollisionObject*>(pairs[p].m_pProxy1->m_clientObject);
+      const int sa = sweepOf_[static_cast<size_t>(a->getWorldArrayIndex())];
+      const int sb = sweepOf_[static_cast<size_t>(b->getWorldArrayIndex())];
+      if (sa >= 0) moves_[static_cast<size_t>(sa)].partners.push_back(b);
+      if (sb >= 0) moves_[static_cast<size_t>(sb)].partners.push_back(a);
+    }
+  }
+  for (size_t i = 0; i < bodies; ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[static_cast<int>(i)];
+    Move& m = moves_[i];
+    if (!m.moves) continue;
+    if (m.sweep) {
+      Sweep& s = m.samePath ? sweeps_[i] : scratch_;
+      if (m.fromPairs) {
+        const RaySlab slab(body->getWorldTransform().getOrigin(), m.predicted.getOrigin());
+        const btScalar r = body->getCcdSweptSphereRadius();
+        const btVector3 reach(r, r, r);
+        s.candidates.clear();
+        for (btCollisionObject* o : m.partners)
+          if (slab.Meets(static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf->volume,
+                         reach))
+            s.candidates.push_back(o);
+        std::sort(s.candidates.begin(), s.candidates.end(),
+                  [this](const btCollisionObject* x, const btCollisionObject* y) {
+                    return rank_[static_cast<size_t>(x->getWorldArrayIndex())] <
+                           rank_[static_cast<size_t>(y->getWorldArrayIndex())];
+                  });
+      }
+      SweepTo(*body, m.predicted, s, m.samePath || m.fromPairs);
       if (s.hit) {
         // Stop at the first hit: the next step's contacts take over from there.
         body->setHitFraction(s.fraction);
-        body->predictIntegratedTransform(timeStep * s.fraction, predicted);
+        body->predictIntegratedTransform(timeStep * s.fraction, m.predicted);
         body->setHitFraction(0);
       }
     }
-    body->proceedToTransform(predicted);
+    body->proceedToTransform(m.predicted);
   }
 }
 

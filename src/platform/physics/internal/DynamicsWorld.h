@@ -13,7 +13,9 @@
 // - refreshes the bounding boxes before the predictive-contact sweeps rather than after them, so
 //   that both sweeps of a step see every object where it is; the first sweep takes its
 //   candidates from the broadphase's pairs when the ball's box covers its path, and when the
-//   solver left the path unchanged the second sweep tests again only those candidates;
+//   solver left the path unchanged the second sweep tests again only those candidates; a path
+//   the solver changed that stays inside the ball's broadphase volume takes its candidates from
+//   the ball's pairs too, tested in the order in which the broadphase's ray test would meet them;
 // - sweeps spheres against boxes, spheres and capsules in closed form (SphereSweep.h).
 // Results are Bullet's own otherwise: the same sweep, the same predictive contact points, the
 // same clamping of the motion.
@@ -96,7 +98,25 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void SweepTo(btRigidBody& body, const btTransform& predicted, Sweep& s,
                bool sameCandidates) const;
 
-  std::vector<Sweep> sweeps_;  // by index in m_nonStaticRigidBodies, for the current step
+  /// Where a body goes in the integration pass, and how its sweep finds its candidates.
+  struct Move {
+    btTransform predicted;
+    bool moves = false;      // a moving body: it is integrated
+    bool sweep = false;      // swept along its path
+    bool samePath = false;   // the predictive pass's path: its candidates are tested again
+    bool fromPairs = false;  // a new path within the body's broadphase volume
+    std::vector<btCollisionObject*> partners;  // the body's broadphase pairs, when fromPairs
+  };
+  /// True when the body's broadphase volume holds its whole path to `predicted`, with its
+  /// swept sphere.
+  static bool LeafCovers(const btRigidBody& body, const btTransform& predicted);
+  /// Numbers every broadphase leaf in the order the broadphase's ray test visits them.
+  void RankLeaves();
+
+  std::vector<Sweep> sweeps_;   // by index in m_nonStaticRigidBodies, for the current step
+  std::vector<Move> moves_;     // by index in m_nonStaticRigidBodies
+  std::vector<uint32_t> rank_;  // by world array index: the ray test's visiting order
+  std::vector<const btDbvtNode*> stack_;
   Sweep scratch_;              // a second sweep along another path
   std::vector<int> sweepOf_;   // by world array index: the sweep of that object, or -1
   bool aabbsCurrent_ = false;  // refreshed by the predictive pass of the step under way
