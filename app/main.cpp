@@ -1,16 +1,16 @@
 // The `ricochet` executable: the game in a window, or the headless runner with --headless.
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/AutoPlayer.h"
 #include "game/DevShortcuts.h"
 #include "game/GameSession.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/RunOptions.h"
+#include "platform/app/TraceOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/window/Window.h"
@@ -64,6 +64,14 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
   }
 
   engine.GetHaptics().SetBackend(&window->Rumble());
+  engine::TraceOutput trace;
+  if (!run.tracePath.empty()) {
+    error = trace.Open(run.tracePath, engine.GetTrace());
+    if (!error.empty()) {
+      std::fprintf(stderr, "ricochet: %s\n", error.c_str());
+      return 2;
+    }
+  }
   bool captured = run.screenshotPath.empty();
   engine.SetRenderHook([&](engine::Scene& scene) {
     renderer->Render(scene, window->PixelWidth(), window->PixelHeight());
@@ -75,27 +83,20 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
     }
   });
 
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point last = Clock::now();
-  float dt = 1.f / 60.f;
-  while (window->PumpEvents(engine.GetInput())) {
-    if (!window->Focused()) {
-      // The game clock holds while the window is in the background.
-      window->WaitForEvents(100);
-      last = Clock::now();
-      continue;
-    }
-    engine.Frame(dt);
-    window->Present();
-    if (int target = engine.TargetFrameRate(); target > 0) {
-      Clock::time_point due = last + std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<double>(1.0 / target));
-      std::this_thread::sleep_until(due);
-    }
-    Clock::time_point now = Clock::now();
-    dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-  }
+  engine::RunFrameLoop(
+      [&](float dt) {
+        if (!window->PumpEvents(engine.GetInput())) return engine::FrameResult::kStop;
+        // The game clock holds while the window is in the background, and the frame after a
+        // return does not count the time away.
+        if (!window->Focused() || window->WasInterrupted()) {
+          window->WaitForEvents(100);
+          return engine::FrameResult::kPaused;
+        }
+        engine.Frame(dt);
+        window->Present();
+        return engine::FrameResult::kShown;
+      },
+      [&] { return engine.TargetFrameRate(); });
   engine.SetRenderHook(nullptr);
   engine.GetHaptics().SetBackend(nullptr);
   return 0;

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/app/TraceOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Json.h"
 #include "platform/data/SceneLoader.h"
@@ -165,20 +166,13 @@ int HeadlessRunner::Run() {
       return 2;
     }
   }
-  std::unique_ptr<std::ofstream> file;
-  std::ostream* out = &std::cout;
-  if (!options_.tracePath.empty() && options_.tracePath != "-") {
-    file = std::make_unique<std::ofstream>(options_.tracePath, std::ios::binary | std::ios::trunc);
-    if (!*file) {
-      std::fprintf(stderr, "ricochet: cannot write the trace file %s\n",
-                   options_.tracePath.c_str());
-      return 2;
-    }
-    out = file.get();
-  }
   Trace& trace = engine_.GetTrace();
+  TraceOutput output;
+  if (std::string err = output.Open(options_.tracePath, trace); !err.empty()) {
+    std::fprintf(stderr, "ricochet: %s\n", err.c_str());
+    return 2;
+  }
   trace.physics = options_.tracePhysics;
-  trace.Attach(out);
   engine_.GetInput().SetScreenSize(options_.screenWidth, options_.screenHeight);
 
   std::string listError = engine_.LoadSceneList();
@@ -191,7 +185,6 @@ int HeadlessRunner::Run() {
     error = engine_.LoadScene(options_.sceneIndex);
   }
   if (!error.empty()) {
-    trace.Attach(nullptr);
     std::fprintf(stderr, "ricochet: %s\n", error.c_str());
     return 1;
   }
@@ -199,7 +192,6 @@ int HeadlessRunner::Run() {
   if (!options_.screenshotPath.empty()) {
     error = PrepareScreenshot();
     if (!error.empty()) {
-      trace.Attach(nullptr);
       std::fprintf(stderr, "ricochet: %s\n", error.c_str());
       return 1;
     }
@@ -221,8 +213,7 @@ int HeadlessRunner::Run() {
     }
     engine_.Frame(dt);
   }
-  out->flush();
-  trace.Attach(nullptr);
+  output.Close();
   if (!options_.screenshotPath.empty()) {
     engine_.SetRenderHook(nullptr);
     if (!captured_) captureError_ = "the run ended before the screenshot time";

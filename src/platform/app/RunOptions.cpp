@@ -31,6 +31,8 @@ const char* RunUsage() {
   --seed N             random seed (default 1)
   --fullscreen         open the window full screen
   --dev                developer keys and overlay
+  --autoplay           a bot plays the level through the pointer
+  --trace FILE         JSON-lines trace ("-": standard output, the headless default)
 headless only:
   --seconds S | --frames N   how long to run (default 10 seconds)
   --dt SECONDS         frame time (default 1/60)
@@ -38,11 +40,9 @@ headless only:
                          {"t":0.5,"down":[540,900]} {"t":0.6,"move":[600,900]} {"t":0.7,"up":true}
                        pixels, origin bottom-left
   --screen WxH         screen size in pixels (default 1080x1920)
-  --trace FILE         JSON-lines trace (default: standard output; "-" too)
   --watch NAME[,NAME]  trace the placement of these entities every frame
                        (NAME.Component.field traces a field instead)
   --trace-physics      trace physics events and body placements
-  --autoplay           a bot plays the level through the pointer
   --screenshot FILE.png --at SECONDS   write what the screen shows at that time
   --help               this text
 )";
@@ -154,12 +154,11 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
   if (out.seconds && out.frames) return "--seconds and --frames cannot be used together";
   if (out.screenshotAt && out.screenshotPath.empty()) return "--at needs --screenshot FILE.png";
   if (!out.headless) {
-    const char* headlessOnly = out.autoplay             ? "--autoplay"
-                               : !out.inputPath.empty() ? "--input"
-                               : !out.tracePath.empty() ? "--trace"
-                               : out.frames             ? "--frames"
-                               : out.seconds            ? "--seconds"
-                                                        : nullptr;
+    // The bot and the trace work in a window too (the browser page offers both).
+    const char* headlessOnly = !out.inputPath.empty() ? "--input"
+                               : out.frames           ? "--frames"
+                               : out.seconds          ? "--seconds"
+                                                      : nullptr;
     if (headlessOnly) return std::string(headlessOnly) + " is for headless runs (add --headless)";
   }
   return {};

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/services/DurableFiles.h"
+
 // Durability: the file runs in WAL mode with synchronous=FULL and autocommit, so each SetInt or
 // SetBool is its own transaction and returns only after the WAL frame is fsynced (NORMAL would
 // survive a killed process but could lose the last commits to a power cut). WAL was chosen
@@ -397,6 +399,7 @@ bool Store::Write(const std::string& key, int value, bool isBool) {
            "); the value is kept for this session only");
       return false;
     }
+    detail::KeepWrittenFiles();
   }
   // A copy, so an observer that replaces itself does not destroy the function it is running in.
   if (observer_) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/window/DeviceVibration.h"
+
 namespace engine {
 
 ControllerRumble::~ControllerRumble() {
@@ -27,6 +29,7 @@ void ControllerRumble::Play(HapticPreset preset) {
   auto strength = [](float s) { return static_cast<Uint16>(std::clamp(s, 0.f, 1.f) * 65535.f); };
   for (SDL_GameController* c : controllers_)
     SDL_GameControllerRumble(c, strength(p.low), strength(p.high), p.milliseconds);
+  detail::VibrateDevice(p.milliseconds);
 }
 
 void ControllerRumble::Added(int deviceIndex) {

@@ -1,7 +1,7 @@
 #pragma once
-// Haptic presets played as game-controller rumble on every attached controller. The window
-// opens controllers as they are plugged in and closes them as they go; with none attached the
-// presets play silently.
+// Haptic presets played as game-controller rumble on every attached controller, and as the
+// device's own vibration where it has one (a phone's browser). The window opens controllers as
+// they are plugged in and closes them as they go; with neither the presets play silently.
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +20,8 @@ class ControllerRumble : public HapticsBackend {
   ControllerRumble(const ControllerRumble&) = delete;
   ControllerRumble& operator=(const ControllerRumble&) = delete;
 
-  /// Rumbles each open controller with the preset's strength and length.
+  /// Rumbles each open controller with the preset's strength and length, and vibrates the device
+  /// for that length.
   void Play(HapticPreset preset) override;
   /// A controller was plugged in (SDL device index).
   void Added(int deviceIndex);

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef __linux__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#elif defined(__linux__)
 #include <dlfcn.h>
 #include <link.h>
 #endif
@@ -14,7 +16,7 @@ namespace engine::detail {
 
 namespace {
 
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 int PinDriver(dl_phdr_info* info, size_t, void*) {
   if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
     dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
@@ -26,7 +28,7 @@ int PinDriver(dl_phdr_info* info, size_t, void*) {
 // stay behind; leak checkers then report them against a vanished library. Keeping the driver
 // loaded for the life of the process avoids that (and reloading it for the next context).
 void KeepGLDriverLoaded() {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
   dl_iterate_phdr(PinDriver, nullptr);
 #endif
 }
@@ -72,6 +74,24 @@ void* CreateGLContext(SDL_Window* window, std::string& error) {
   SDL_GL_MakeCurrent(window, ctx);
   KeepGLDriverLoaded();
   return ctx;
+}
+
+bool InPage() {
+#ifdef __EMSCRIPTEN__
+  return true;
+#else
+  return false;
+#endif
+}
+
+void PageSize(int& w, int& h) {
+#ifdef __EMSCRIPTEN__
+  w = EM_ASM_INT({ return window.innerWidth || 1; });
+  h = EM_ASM_INT({ return window.innerHeight || 1; });
+#else
+  (void)w;
+  (void)h;
+#endif
 }
 
 }  // namespace engine::detail

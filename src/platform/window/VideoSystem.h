@@ -20,5 +20,9 @@ std::string VideoDriver();
 void* CreateGLContext(SDL_Window* window, std::string& error);
 /// The window flags and GL attributes to set before creating a window for GL.
 void PrepareGLAttributes(bool es);
+/// True when the game runs in a browser page (its window is the page's canvas).
+bool InPage();
+/// The page's size in CSS pixels (its layout viewport); leaves w and h alone outside a page.
+void PageSize(int& w, int& h);
 
 }  // namespace engine::detail

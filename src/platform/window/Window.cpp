@@ -45,8 +45,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 
   int w = std::max(options.width, 1), h = std::max(options.height, 1);
   SDL_Rect usable;
-  if (!options.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
-      usable.w > 0) {
+  if (detail::InPage()) {
+    // The canvas fills the page; SDL keeps it at the page's size as that changes.
+    detail::PageSize(w, h);
+  } else if (!options.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+             usable.w > 0) {
     // Keep the portrait shape on small displays.
     float fit = std::min({1.f, 0.92f * static_cast<float>(usable.w) / static_cast<float>(w),
                           0.92f * static_cast<float>(usable.h) / static_cast<float>(h)});
@@ -99,6 +102,7 @@ void Window::RefreshSizes(Input* input) {
 bool Window::PumpEvents(Input& input) {
   // The first pump also hands the size to this engine's input.
   RefreshSizes(&input);
+  interrupted_ = false;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     WindowEvent we;
@@ -139,11 +143,14 @@ bool Window::PumpEvents(Input& input) {
           RefreshSizes(&input);
           continue;
         }
+        // Hidden and shown: a browser tab going to the background and back.
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-            ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            ev.window.event == SDL_WINDOWEVENT_HIDDEN)
           we.kind = WindowEvent::kFocusLost;
         else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                 ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                 ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                 ev.window.event == SDL_WINDOWEVENT_SHOWN)
           we.kind = WindowEvent::kFocusGained;
         else
           continue;
@@ -163,12 +170,15 @@ bool Window::PumpEvents(Input& input) {
       default:
         continue;
     }
+    if (we.kind == WindowEvent::kFocusLost) interrupted_ = true;
     translator_.Apply(we, input);
   }
   return !translator_.QuitRequested();
 }
 
 void Window::WaitForEvents(int milliseconds) {
+  // A page must not block: the browser calls the next frame when there is one.
+  if (detail::InPage()) return;
   SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 

@@ -5,7 +5,8 @@
 // window reports focus so that the caller can hold the game clock while it is in the background.
 // Haptic presets rumble attached game controllers through `Rumble()`.
 //
-// Everything SDL stays inside; a browser build provides another implementation of this header.
+// Everything SDL stays inside. In a browser page the window is the page's canvas, sized to the
+// page, and the device's vibration joins the rumble.
 
 #include <memory>
 #include <string>
@@ -47,8 +48,12 @@ class Window {
   bool PumpEvents(Input& input);
   /// Sleeps until an event comes or `milliseconds` pass (used while the window is unfocused).
   void WaitForEvents(int milliseconds);
-  /// False while another window has the focus or this one is minimised.
+  /// False while another window has the focus or this one is minimised or hidden (a browser tab
+  /// in the background).
   bool Focused() const { return translator_.Focused(); }
+  /// The focus was lost during the last PumpEvents, even if it came back within it (a browser
+  /// runs no frames while its tab is hidden, so both news arrive together).
+  bool WasInterrupted() const { return interrupted_; }
   /// The drawable size in pixels (what the renderer draws and the pointer is measured in).
   int PixelWidth() const { return pixelWidth_; }
   int PixelHeight() const { return pixelHeight_; }
@@ -70,6 +75,7 @@ class Window {
   bool videoStarted_ = false;
   bool controllersStarted_ = false;
   bool vsync_ = false;
+  bool interrupted_ = false;
   int pixelWidth_ = 0, pixelHeight_ = 0;
   std::string driver_;
   InputTranslator translator_;

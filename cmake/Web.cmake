@@ -1,0 +1,54 @@
+# The browser build (emcmake cmake ... -DRICOCHET_WEB_PREFIX=DIR): the libraries come from DIR,
+# where scripts/web-libs.sh builds them from Debian's source packages; header-only libraries come
+# from the machine's Debian packages. Defines the same targets the desktop build finds, so the
+# rest of the build does not care which one it is.
+
+set(RICOCHET_WEB_PREFIX "" CACHE PATH "Where scripts/web-libs.sh installed the web libraries")
+if(NOT EXISTS "${RICOCHET_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "RICOCHET_WEB_PREFIX (${RICOCHET_WEB_PREFIX}) has no web libraries: "
+                      "run scripts/web-libs.sh and pass the folder it prints")
+endif()
+set(prefix "${RICOCHET_WEB_PREFIX}")
+
+# Exceptions are caught (the level loader reports bad JSON through them).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# Only the header-only libraries' own folders, never the machine's whole include folder.
+set(web_headers "${CMAKE_BINARY_DIR}/web-headers")
+file(MAKE_DIRECTORY "${web_headers}")
+foreach(dir glm nlohmann stb)
+  if(NOT EXISTS "/usr/include/${dir}")
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup.sh")
+  endif()
+  file(CREATE_LINK "/usr/include/${dir}" "${web_headers}/${dir}" SYMBOLIC)
+endforeach()
+
+function(web_library name)
+  cmake_parse_arguments(arg "" "" "INCLUDES;LIBS" ${ARGN})
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${arg_INCLUDES}"
+                                           INTERFACE_LINK_LIBRARIES "${arg_LIBS}")
+endfunction()
+
+web_library(nlohmann_json::nlohmann_json INCLUDES "${web_headers}")
+web_library(glm::glm INCLUDES "${web_headers}")
+# Debian's libstb holds the stb implementations; the web build compiles the two the engine uses.
+set(stb_source "${CMAKE_BINARY_DIR}/web-stb.c")
+file(WRITE "${stb_source}" "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n"
+                           "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n")
+add_library(ricochet_web_stb STATIC "${stb_source}")
+target_include_directories(ricochet_web_stb SYSTEM PUBLIC "${web_headers}/stb")
+web_library(PkgConfig::STB LIBS ricochet_web_stb)
+web_library(PkgConfig::EPOXY)  # WebGL 2 needs no loader: GLES 3 headers and emscripten's GL
+web_library(SQLite::SQLite3 INCLUDES "${prefix}/include" LIBS "${prefix}/lib/libsqlite3.a")
+web_library(SDL2::SDL2 INCLUDES "${prefix}/include/SDL2" LIBS "${prefix}/lib/libSDL2.a")
+web_library(SDL2_ttf::SDL2_ttf INCLUDES "${prefix}/include/SDL2"
+            LIBS "${prefix}/lib/libSDL2_ttf.a;${prefix}/lib/libfreetype.a;SDL2::SDL2")
+set(BULLET_INCLUDE_DIRS "${prefix}/include/bullet")
+set(BULLET_LIBRARIES "${prefix}/lib/libBulletDynamics.a;${prefix}/lib/libBulletCollision.a;${prefix}/lib/libLinearMath.a")
+
+set(RICOCHET_WEB_LINK_OPTIONS
+    -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+    -sEXIT_RUNTIME=0 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,callMain
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")

@@ -1,0 +1,76 @@
+// Shared pieces of the browser tests: a static server for the built page on 127.0.0.1, Debian's
+// Chromium through playwright-core, and a phone-sized page with touch.
+'use strict';
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const repo = path.resolve(__dirname, '..', '..');
+const buildDir = process.env.RICOCHET_WEB_BUILD || path.join(repo, 'build-web', 'app');
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png',
+};
+
+// Serves `dir` on an address of its own on 127.0.0.1 (port chosen by the system).
+function serve(dir = buildDir) {
+  const server = http.createServer((req, res) => {
+    const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
+    const file = path.join(dir, rel || 'index.html');
+    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                         'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`,
+                close: () => new Promise((r) => server.close(r)) });
+    });
+  });
+}
+
+// Playwright passes --no-sandbox itself when running as root.
+function launch() {
+  return chromium.launch({
+    executablePath: process.env.RICOCHET_CHROMIUM || '/usr/bin/chromium',
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--no-first-run', '--disable-quic'],
+  });
+}
+
+const phone = { width: 390, height: 844, deviceScaleFactor: 2 };
+
+// A phone's page with touch, in a profile of its own (its IndexedDB is the store) that lives in
+// a fresh temporary folder. Collects console lines; `trace` holds the game's trace records.
+async function phonePage(browser, context) {
+  context = context || await browser.newContext({
+    viewport: { width: phone.width, height: phone.height },
+    deviceScaleFactor: phone.deviceScaleFactor, hasTouch: true, isMobile: true,
+  });
+  const page = await context.newPage();
+  const log = { lines: [], errors: [], trace: [] };
+  page.on('console', (msg) => {
+    const text = msg.text();
+    log.lines.push(`${msg.type()}: ${text}`);
+    if (msg.type() === 'error') log.errors.push(text);
+    if (text.startsWith('{"t":')) {
+      try { log.trace.push(JSON.parse(text)); } catch (e) { log.errors.push(`bad trace line ${text}`); }
+    }
+  });
+  page.on('pageerror', (err) => log.errors.push(String(err)));
+  return { context, page, log };
+}
+
+function tempDir(name) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), `ricochet-web-${name}-`));
+}
+
+module.exports = { repo, buildDir, serve, launch, phone, phonePage, tempDir };
