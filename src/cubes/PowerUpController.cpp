@@ -12,8 +12,6 @@ namespace game {
 namespace {
 constexpr float kEffectSeconds = 7.f;
 constexpr float kPlankXMax = 2.4f;
-constexpr float kPlankScaleX = 2.4f;
-constexpr float kPlankTweenSeconds = 0.5f;
 constexpr float kTimerSpacing = 150.f;
 }  // namespace
 
@@ -79,15 +77,9 @@ void PowerUpController::IncreaseBallForce(engine::EntityRef collidedBall) {
 void PowerUpController::LengthenPlank() {
   if (lenghtenPlankStarted) return;
   lenghtenPlankStarted = true;
-  PlayerMovement* player = playerMovement.Get();
-  const float playerXMax = player ? player->xMax : 0.f;
-  if (player) player->xMax = kPlankXMax;
-  engine::Vec3 scale{1, 1, 1};
-  if (engine::Entity* p = plank.Get()) {
-    scale = p->LocalScale();
-    ScalePlankX(GetEngine().GetTweens(), *p, kPlankScaleX, kPlankTweenSeconds);
-  }
-  StartRoutine(LengthenPlankTimer(plank, scale, playerMovement, playerXMax));
+  const PlankStretch saved =
+      StretchPlank(GetEngine().GetTweens(), plank.Get(), playerMovement.Get(), kPlankXMax);
+  StartRoutine(LengthenPlankTimer(plank, saved.scale, playerMovement, saved.playerXMax));
   InstantiateTimer("2x Plank");
   StartRoutine(DestroyInstantiatedTimer());
 }
@@ -111,9 +103,7 @@ engine::Routine PowerUpController::LengthenPlankTimer(
     engine::EntityRef plank, engine::Vec3 scale,
     engine::ComponentRef<PlayerMovement> playerMovement, float playerXMax) {
   co_await engine::WaitSeconds(kEffectSeconds);
-  if (PlayerMovement* player = playerMovement.Get()) player->xMax = playerXMax;
-  if (engine::Entity* p = plank.Get())
-    ScalePlankX(GetEngine().GetTweens(), *p, scale.x, kPlankTweenSeconds);
+  RestorePlank(GetEngine().GetTweens(), plank.Get(), playerMovement.Get(), {scale, playerXMax});
   lenghtenPlankStarted = false;
 }
 

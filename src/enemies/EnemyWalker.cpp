@@ -25,10 +25,7 @@ void EnemyWalker::OnUpdate() {
   engine::Entity& e = GetEntity();
   const engine::Vec3 p = e.Position();
   // Towards the target by at most a frame's walk, without overshooting.
-  const float maxStep = GetEngine().DeltaTime() * moveSpeed;
-  const float remaining = targetPositionZ - p.z;
-  const float z =
-      std::fabs(remaining) <= maxStep ? targetPositionZ : p.z + std::copysign(maxStep, remaining);
+  const float z = engine::MoveTowards(p.z, targetPositionZ, GetEngine().DeltaTime() * moveSpeed);
   e.SetPosition({p.x, p.y, z});
   if (std::fabs(targetPositionZ - z) < kArrival) {
     moveToCell = false;

@@ -1,5 +1,6 @@
 #include "game/GameComponents.h"
 
+#include "boosts/BoostComponents.h"
 #include "cubes/CubeComponents.h"
 #include "enemies/EnemyComponents.h"
 #include "flow/EntryScene.h"
@@ -61,6 +62,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<BallController>("BallController");
   registry.Register<Ball2048Controller>("Ball2048Controller");
   RegisterEnemyComponents(registry);
+  RegisterBoostComponents(registry);
   RegisterCubeComponents(registry);
 }
 

@@ -21,3 +21,32 @@ engine::Tween ScalePlankX(engine::Tweens& tweens, engine::Entity& plank, float x
 }
 
 }  // namespace game
+
+namespace game {
+
+namespace {
+constexpr float kLongScaleX = 2.4f;
+constexpr float kResizeSeconds = 0.5f;
+}  // namespace
+
+PlankStretch StretchPlank(engine::Tweens& tweens, engine::Entity* plank, PlayerMovement* player,
+                          float xMax) {
+  PlankStretch saved;
+  if (player) {
+    saved.playerXMax = player->xMax;
+    player->xMax = xMax;
+  }
+  if (plank) {
+    saved.scale = plank->LocalScale();
+    ScalePlankX(tweens, *plank, kLongScaleX, kResizeSeconds);
+  }
+  return saved;
+}
+
+void RestorePlank(engine::Tweens& tweens, engine::Entity* plank, PlayerMovement* player,
+                  const PlankStretch& saved) {
+  if (player) player->xMax = saved.playerXMax;
+  if (plank) ScalePlankX(tweens, *plank, saved.scale.x, kResizeSeconds);
+}
+
+}  // namespace game

@@ -91,6 +91,13 @@ inline float Clamp01(float v) {
   return Clamp(v, 0.f, 1.f);
 }
 /// a + (b - a) * t with t clamped to [0, 1].
+/// `current` moved towards `target` by at most `maxDelta` (>= 0), never past it.
+inline float MoveTowards(float current, float target, float maxDelta) {
+  const float remaining = target - current;
+  if (remaining <= maxDelta && remaining >= -maxDelta) return target;
+  return current + (remaining > 0 ? maxDelta : -maxDelta);
+}
+
 inline float Lerp(float a, float b, float t) {
   return a + (b - a) * Clamp01(t);
 }

@@ -226,6 +226,9 @@ class ComponentType {
   /// A new component of this type with its default field values.
   std::unique_ptr<Component> Create() const;
   uint32_t Callbacks() const { return callbacks_; }
+  /// The check of a loaded component against the scene around it ("" when it passes), or an
+  /// empty function.
+  const std::function<std::string(const Component&)>& LoadCheck() const { return check_; }
 
  private:
   template <typename C>
@@ -236,6 +239,7 @@ class ComponentType {
   std::vector<FieldInfo> fields_;
   std::vector<std::unique_ptr<OperationInfo>> operations_;  // stable addresses for Action
   std::function<std::unique_ptr<Component>()> factory_;
+  std::function<std::string(const Component&)> check_;
   uint32_t callbacks_ = 0;
 };
 
@@ -258,6 +262,13 @@ class TypeBuilder {
   requires std::is_base_of_v<B, C> TypeBuilder& Operation(const char* name, void (B::*fn)()) {
     type_.operations_.push_back(std::make_unique<OperationInfo>(
         OperationInfo{name, [fn](Component* c) { (static_cast<B*>(c)->*fn)(); }}));
+    return *this;
+  }
+  /// A check that the loader runs on every component of this class in a scene once the whole
+  /// scene is built and its fields are read (the entity may still be inactive). A non-empty
+  /// result fails the load with the file, the entity path and the component named before it.
+  TypeBuilder& Check(std::function<std::string(const C&)> check) {
+    type_.check_ = [check](const Component& c) { return check(static_cast<const C&>(c)); };
     return *this;
   }
   /// Declares the fields and operations of base class B too (B::Declare must take TypeBuilder<B>&).

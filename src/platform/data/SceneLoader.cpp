@@ -6,6 +6,8 @@
 #include <fstream>
 #include <list>
 #include <sstream>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/Engine.h"
@@ -144,6 +146,34 @@ class SceneBuilder {
         if (!err.empty()) throw LoadError{chain[depth].path + ": \"" + key + "\": " + err};
       }
     }
+    RunLoadChecks();
+  }
+
+  /// The declared checks of the scene's components (templates are checked where they are
+  /// copied into a scene).
+  void RunLoadChecks() const {
+    for (const Entity* e : batch_) {
+      if (e->isTemplate_) continue;
+      for (const auto& c : e->Components()) {
+        const ComponentType* type = c->Type();
+        if (!type || !type->LoadCheck()) continue;
+        const std::string err = type->LoadCheck()(*c);
+        if (err.empty()) continue;
+        std::string path = e->Name();
+        for (const Entity* p = e->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+        throw LoadError{DeclaredIn(e) + ": entity '" + path + "', component '" + type->Name() +
+                        "': " + err};
+      }
+    }
+  }
+
+  // The file that placed `e` or its nearest placed ancestor.
+  std::string DeclaredIn(const Entity* e) const {
+    for (; e; e = e->Parent()) {
+      auto it = declaredIn_.find(e);
+      if (it != declaredIn_.end()) return it->second;
+    }
+    return {};
   }
 
   /// Every file the build read: the scene, the scenes it extends and the template files.
@@ -314,10 +344,12 @@ class SceneBuilder {
         throw fail("an instance takes \"fields\" overrides, not \"components\"");
       e = scene_.CopyTree(src, parent, isTemplate, batch_);
       if (j.contains("name")) e->name_ = name;
+      if (!isTemplate) declaredIn_[e] = file.Path();
     } else {
       if (j.contains("fields")) throw fail("\"fields\" overrides are for instances only");
       e = scene_.NewEntity(name, parent, isTemplate);
       batch_.push_back(e);
+      if (!isTemplate) declaredIn_[e] = file.Path();
       if (!templateFile.empty()) e->templateName_ = templateFile;
       if (isTemplate && !parent) scene_.AddTemplateFile(templateFile, e);
     }
@@ -432,6 +464,7 @@ class SceneBuilder {
   std::string levelsDir_;
   std::vector<std::string> stack_;
   std::vector<Entity*> batch_;
+  std::unordered_map<const Entity*, std::string> declaredIn_;
   std::vector<Edit> edits_;
   std::vector<std::string> sources_;
   int sceneDepth_ = -1;  // depth in the chain of the scene file being built; -1 in templates
