@@ -8,6 +8,7 @@
 #include "game/DevShortcuts.h"
 #include "game/GameSession.h"
 #include "platform/app/FrameLoop.h"
+#include "game/LevelValidator.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/RunOptions.h"
 #include "platform/app/TraceOutput.h"
@@ -23,7 +24,8 @@ engine::EngineOptions EngineOptionsFor(const engine::RunOptions& run) {
   if (!run.sceneList.empty()) o.sceneList = run.sceneList;
   o.seed = run.seed;
   // Headless runs keep nothing unless a store file is named.
-  o.storePath = run.storePath.empty() && run.headless ? ":memory:" : run.storePath;
+  o.storePath =
+      run.storePath.empty() && (run.headless || run.validate) ? ":memory:" : run.storePath;
   return o;
 }
 
@@ -32,6 +34,28 @@ std::string LoadFirstScene(engine::Engine& engine, const engine::RunOptions& run
   if (!run.scenePath.empty()) return engine.LoadScenePath(run.scenePath);
   if (!listError.empty()) return listError;
   return engine.LoadScene(run.sceneIndex);
+}
+
+// One line per problem on standard output; exit 1 when there is any.
+int RunValidate(engine::Engine& engine, const engine::RunOptions& run) {
+  std::vector<std::string> files = run.validateFiles;
+  if (files.empty()) {
+    std::string error = engine.LoadSceneList();
+    if (!error.empty()) {
+      std::printf("%s\n", error.c_str());
+      return 1;
+    }
+    for (const engine::SceneInfo& s : engine.Scenes()) files.push_back(s.path);
+  }
+  game::LevelValidator validator(engine);
+  size_t problems = 0;
+  for (const std::string& f : files)
+    for (const std::string& line : validator.Validate(f)) {
+      std::printf("%s\n", line.c_str());
+      ++problems;
+    }
+  std::fprintf(stderr, "ricochet: %zu file(s) checked, %zu problem(s)\n", files.size(), problems);
+  return problems ? 1 : 0;
 }
 
 int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
@@ -116,6 +140,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   game::GameSession session(EngineOptionsFor(run));
+  if (run.validate) return RunValidate(session.GetEngine(), run);
   if (run.dev) game::InstallDevShortcuts(session.GetEngine());
   if (run.autoplay) game::InstallAutoPlayer(session.GetEngine());
   if (run.headless) return engine::HeadlessRunner(session.GetEngine(), run).Run();

@@ -168,10 +168,10 @@ TEST_F(Runner, DevKeysWinAndLoseAndTheScreensButtonsMoveOnOrReplay) {
       R"({"t":3.0,"type":"spawn","entity":"LevelSuccessUI")",
       R"({"t":3.85,"type":"store","key":"currentSceneIndex","value":2})",
       R"({"t":3.85,"type":"store","key":"currentLevel","value":2})",
-      R"({"t":3.85,"type":"scene","index":2,"name":"sandbox_cubes"})",
+      R"({"t":3.85,"type":"scene","index":2,"name":"level02"})",
       R"({"t":4.0,"type":"publisher","call":"RaiseLevelFinishedEvent","args":["2","lose","","",""]})",
       R"({"t":4.5,"type":"spawn","entity":"LevelFailedUI")",
-      R"({"t":5.25,"type":"scene","index":2,"name":"sandbox_cubes"})",
+      R"({"t":5.25,"type":"scene","index":2,"name":"level02"})",
   };
   size_t at = 0;
   for (const char* line : expected) {

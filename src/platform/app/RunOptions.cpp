@@ -23,6 +23,7 @@ bool ParseUnsigned(const std::string& s, uint64_t& out) {
 const char* RunUsage() {
   return R"(usage: ricochet [options]                 play in a window
        ricochet --headless [options]      run without a window and write a trace
+       ricochet --validate [FILE...]      check level files (default: every scene of the list)
 
   --scene INDEX|PATH   scene-list index (default 0, the entry scene) or a scene file
   --scenes FILE        scene list (default: scenes.json in the levels directory)
@@ -66,6 +67,10 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
       out.fullscreen = true;
     } else if (a == "--dev") {
       out.dev = true;
+    } else if (a == "--validate") {
+      out.validate = true;
+      while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+        out.validateFiles.push_back(args[++i]);
     } else if (a == "--autoplay") {
       out.autoplay = true;
     } else if (a == "--trace-physics") {
@@ -153,7 +158,7 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
   }
   if (out.seconds && out.frames) return "--seconds and --frames cannot be used together";
   if (out.screenshotAt && out.screenshotPath.empty()) return "--at needs --screenshot FILE.png";
-  if (!out.headless) {
+  if (!out.headless && !out.validate) {
     // The bot and the trace work in a window too (the browser page offers both).
     const char* headlessOnly = !out.inputPath.empty() ? "--input"
                                : out.frames           ? "--frames"

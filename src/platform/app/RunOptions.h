@@ -10,6 +10,9 @@ namespace engine {
 
 struct RunOptions {
   bool headless = false;
+  /// Check level files and exit: these, or every scene of the scene list when none is named.
+  bool validate = false;
+  std::vector<std::string> validateFiles;
   bool help = false;
   /// A scene-list index, or a file path when `scenePath` is set.
   int sceneIndex = 0;

@@ -17,7 +17,6 @@ namespace {
 constexpr float kDt = 1.f / 60.f;
 constexpr int kMaxFrames = 150 * 60;
 // The number-cube level's index in the game's scene list.
-constexpr int kCubesScene = 2;
 
 int Lines(const TestGame& g, const std::string& type, const std::string& text) {
   int n = 0;
@@ -42,7 +41,7 @@ game::EnemyController& Counter(engine::Scene& s) {
 TEST(CubesLevel, TheBotClearsEveryCubeThroughThePointer) {
   TestGame g(RICOCHET_LEVELS_DIR);
   game::InstallAutoPlayer(g.E());
-  engine::Scene& s = g.LoadIndex(kCubesScene);
+  engine::Scene& s = g.Load("sandbox_cubes.json");
   ASSERT_EQ(s.Name(), "sandbox_cubes");
   const int cubes = Counter(s).enemiesCount;
   ASSERT_GE(cubes, 2);
@@ -61,7 +60,7 @@ TEST(CubesLevel, TheBotClearsEveryCubeThroughThePointer) {
 
 TEST(CubesLevel, LeftAloneItIsLostWhenACubePassesTheLine) {
   TestGame g(RICOCHET_LEVELS_DIR);
-  engine::Scene& s = g.LoadIndex(kCubesScene);
+  engine::Scene& s = g.Load("sandbox_cubes.json");
   RunToOutcome(g);
   EXPECT_EQ(Raises(g, "onLevelFailed"), 1);
   EXPECT_EQ(Raises(g, "onLevelSuccess"), 0);

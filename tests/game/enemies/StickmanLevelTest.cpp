@@ -41,14 +41,13 @@ game::EnemyController& Counter(engine::Scene& s) {
 
 TEST(StickmanLevel, TheBotWinsItThroughThePointer) {
   // As `ricochet --headless --autoplay` starts: at the entry scene, which loads the stored level
-  // (the stickman level at index 1 on a fresh store).
+  // (level 1, a stickman level, at index 1 on a fresh store).
   TestGame g(RICOCHET_LEVELS_DIR);
   game::InstallAutoPlayer(g.E());
   g.LoadIndex(0);
-  while (g.E().ActiveScene()->Name() != "sandbox_stickman" && g.E().FrameCount() < 60)
-    g.Run(1, kDt);
+  while (g.E().ActiveScene()->Name() != "level01" && g.E().FrameCount() < 60) g.Run(1, kDt);
   engine::Scene& s = *g.E().ActiveScene();
-  ASSERT_EQ(s.Name(), "sandbox_stickman");
+  ASSERT_EQ(s.Name(), "level01");
   const int enemies = Counter(s).enemiesCount;
   RunToOutcome(g);
   EXPECT_EQ(Raises(g, "onLevelSuccess"), 1);

@@ -1,0 +1,100 @@
+// The level validator: each bad fixture gives its one clear line naming the file, entity,
+// component and field; good levels, and every scene of the game, give none.
+
+#include "game/LevelValidator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "support/TestEngine.h"
+
+using testing_support::TestGame;
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+  return std::string(RICOCHET_FIXTURES_DIR) + "/validate/" + name + ".json";
+}
+
+// Every line the validator gives for the fixture, joined.
+std::string Problems(TestGame& g, const std::string& name, size_t& count) {
+  game::LevelValidator v(g.E());
+  std::string all;
+  std::vector<std::string> lines = v.Validate(Fixture(name));
+  count = lines.size();
+  for (const std::string& l : lines) {
+    EXPECT_EQ(l.rfind(Fixture(name), 0), 0u) << "names the file first: " << l;
+    EXPECT_EQ(l.find('\n'), std::string::npos);
+    all += l + "\n";
+  }
+  return all;
+}
+
+}  // namespace
+
+TEST(LevelValidator, EachBadFixtureGetsItsLine) {
+  struct Case {
+    const char* fixture;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"count",
+       ": entity 'Enemies', component 'EnemyController', field 'enemiesCount': 3, but the waves "
+       "put 2 enemies into battle"},
+      {"empty_wave", "component 'EnemyHandler', field 'enemiesArray': wave 1 is empty"},
+      {"null_member", "field 'enemiesArray': wave 0, member 1: no entity"},
+      {"active_member", "field 'enemiesArray': wave 0, member 0 'E1' lies active"},
+      {"not_child",
+       "member 0 'E1' is not a direct child of 'Enemies', the entity of the "
+       "EnemyController"},
+      {"force", "component 'BallController', field 'maxForce': 10 must be above startForce 10"},
+      {"cube_speed",
+       "component 'Ball2048Controller', field 'maxSpeed': 10 must be above startSpeed 10"},
+      {"disagree",
+       "component 'BallController', field 'startSpeed': 12, but the ball template starts at 10"},
+      {"ball_count", "field 'ballCount': 2, but the level places 1 balls"},
+      {"no_driver", ": entity 'STRAY', field 'parent': no EnemyHandler on the enemy or above it"},
+      {"layer", ": entity 'Enemies/E1', field 'layer': 3: the bomb finds enemies on layer 9"},
+      {"colour_row",
+       ": entity 'Enemies/C1', component 'Enemy2048', field 'enemy2048Colors': no colour row for "
+       "6, which 12 reaches through division by 2 and 4"},
+      {"faller_parent",
+       ": entity 'Enemies', field 'position': x 1: the parent of the faller 'F1' must have no x "
+       "offset"},
+      {"range",
+       "component 'PlayerMovement', field 'xMax': 4 takes the plank to x -5.2 .. 5.2, "
+       "past the walls at -4.5 .. 4.5"},
+      {"template", ": entity 'Enemies/E1', component 'EnemySimple', field 'dieVFX': no template"},
+      {"cube_count", "field 'enemiesCount': 2, but the level has 1 cubes"},
+      {"malformed", ": malformed JSON at line 2, column 12"},
+  };
+  TestGame g(RICOCHET_LEVELS_DIR);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    size_t count = 0;
+    std::string problems = Problems(g, c.fixture, count);
+    EXPECT_NE(problems.find(c.expected), std::string::npos) << problems;
+    EXPECT_GE(count, 1u);
+  }
+}
+
+TEST(LevelValidator, GoodLevelsOfBothModesPass) {
+  TestGame g(RICOCHET_LEVELS_DIR);
+  for (const char* name : {"good_stickman", "good_cubes"}) {
+    size_t count = 0;
+    EXPECT_EQ(Problems(g, name, count), "") << name;
+  }
+}
+
+TEST(LevelValidator, EverySceneOfTheGamePasses) {
+  TestGame g(RICOCHET_LEVELS_DIR);
+  ASSERT_EQ(g.E().LoadSceneList(), "");
+  ASSERT_GE(g.E().Scenes().size(), 13u) << "the entry scene and twelve levels";
+  game::LevelValidator v(g.E());
+  for (const engine::SceneInfo& s : g.E().Scenes()) {
+    std::vector<std::string> lines = v.Validate(s.path);
+    EXPECT_TRUE(lines.empty()) << lines.front();
+  }
+}
