@@ -274,7 +274,9 @@ void CheckPlayerRange(const engine::Scene& s, Report& r) {
 }
 
 void CheckTemplates(const engine::Scene& s, Report& r) {
-  const std::type_info& templateCodec = typeid(*engine::detail::TemplateCodec());
+  const engine::detail::CodecPtr templates = engine::detail::TemplateCodec();
+  const engine::detail::FieldCodec& templateField = *templates;
+  const std::type_info& templateCodec = typeid(templateField);
   for (const auto& e : s.Entities()) {
     if (e->IsTemplate()) continue;
     for (const auto& owned : e->Components()) {
@@ -282,7 +284,8 @@ void CheckTemplates(const engine::Scene& s, Report& r) {
       const engine::ComponentType* t = c->Type();
       if (!t) continue;
       for (const engine::FieldInfo& f : t->Fields()) {
-        if (typeid(*f.codec) != templateCodec) continue;
+        const engine::detail::FieldCodec& codec = *f.codec;
+        if (typeid(codec) != templateCodec) continue;
         const auto* value = static_cast<const engine::Template*>(f.Get(c));
         if (!*value) r.Add(e.get(), t->Name(), f.name, "no template: it must name one that exists");
       }
