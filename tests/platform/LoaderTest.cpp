@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/core/Engine.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/ui/UIText.h"
 #include "support/TestEngine.h"
 
@@ -38,15 +39,43 @@ class LevelDir {
 const char* kGood = R"({"entities": [{"id": "good", "name": "Good",
   "components": [{"type": "Recorder", "label": "good"}]}]})";
 
+struct RefusedCase {
+  const char* name;
+  std::string scene;
+  std::vector<std::pair<std::string, std::string>> templates;
+  std::string expected;  // the error, after the file path
+};
+
+// Loads a good scene, then the case's bad one: the error is one line naming the file, and the
+// good scene stays untouched.
+void ExpectRefused(const RefusedCase& c) {
+  SCOPED_TRACE(c.name);
+  LevelDir dir;
+  dir.Write("good.json", kGood);
+  dir.Write("bad.json", c.scene);
+  for (auto& [rel, text] : c.templates) dir.Write(rel, text);
+  TestGame g(dir.Path());
+  ASSERT_EQ(g.E().LoadScenePath(dir.Path() + "/good.json"), "");
+  CallLog().clear();
+  std::string err = g.E().LoadScenePath(dir.Path() + "/bad.json");
+  EXPECT_NE(err.find(c.expected), std::string::npos) << "error: " << err.substr(0, 500);
+  EXPECT_EQ(err.find('\n'), std::string::npos) << "one line";
+  EXPECT_LT(err.size(), 1000u) << "no value is dumped whole";
+  if (c.expected[0] == ':') {
+    EXPECT_EQ(err.rfind(dir.Path() + "/bad.json", 0), 0u) << err;
+  }
+  // Nothing half-loaded: the old scene is still the active one and was not touched.
+  ASSERT_NE(g.E().ActiveScene(), nullptr);
+  EXPECT_NE(g.E().ActiveScene()->Find("Good"), nullptr);
+  EXPECT_TRUE(CallLog().empty()) << CallLog().front();
+  g.Run(2);
+  EXPECT_EQ(CallLog(), (std::vector<std::string>{"good:Start"}));
+}
+
 }  // namespace
 
 TEST(Loader, BadFilesAreRefusedWithOneClearError) {
-  struct Case {
-    const char* name;
-    std::string scene;
-    std::vector<std::pair<std::string, std::string>> templates;
-    std::string expected;  // the error, after the file path
-  };
+  using Case = RefusedCase;
   const std::vector<Case> cases = {
       {"malformed JSON",
        "{\"entities\": [\n  {\"name\": \"A\",, }\n]}",
@@ -164,28 +193,106 @@ TEST(Loader, BadFilesAreRefusedWithOneClearError) {
        {{"templates/mode.json", R"({"entities": [{"id": "arena", "name": "Arena"}]})"}},
        ": entity 'Mine': duplicate id \"arena\""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LevelDir dir;
-    dir.Write("good.json", kGood);
-    dir.Write("bad.json", c.scene);
-    for (auto& [rel, text] : c.templates) dir.Write(rel, text);
-    TestGame g(dir.Path());
-    ASSERT_EQ(g.E().LoadScenePath(dir.Path() + "/good.json"), "");
-    CallLog().clear();
-    std::string err = g.E().LoadScenePath(dir.Path() + "/bad.json");
-    EXPECT_NE(err.find(c.expected), std::string::npos) << "error: " << err;
-    EXPECT_EQ(err.find('\n'), std::string::npos) << "one line";
-    if (c.expected[0] == ':') {
-      EXPECT_EQ(err.rfind(dir.Path() + "/bad.json", 0), 0u) << err;
-    }
-    // Nothing half-loaded: the old scene is still the active one and was not touched.
-    ASSERT_NE(g.E().ActiveScene(), nullptr);
-    EXPECT_NE(g.E().ActiveScene()->Find("Good"), nullptr);
-    EXPECT_TRUE(CallLog().empty()) << CallLog().front();
-    g.Run(2);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"good:Start"}));
-  }
+  for (const Case& c : cases) ExpectRefused(c);
+}
+
+// Data that would crash or exhaust the game later is refused at load like any other bad file.
+TEST(Loader, DataBeyondTheLimitsIsRefusedBeforeItCanHurt) {
+  auto nest = [](int depth, const std::string& open, const std::string& inner,
+                 const std::string& close) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+  };
+  // A chain of template files, each an instance of the next.
+  std::vector<std::pair<std::string, std::string>> chain;
+  for (int i = 0; i < 40; ++i)
+    chain.push_back({"templates/t" + std::to_string(i) + ".json",
+                     R"({"template": {"name": "T", "children": [{"instance": "templates/t)" +
+                         std::to_string(i + 1) + R"(.json"}]}})"});
+  chain.push_back({"templates/t40.json", R"({"template": {"name": "End"}})"});
+  // Two templates 25 entities deep, one inside the other, placed 25 deep.
+  auto tall = [&](const std::string& leaf) {
+    return R"({"template": )" + nest(24, R"({"name": "T", "children": [)", leaf, "]}") + "}";
+  };
+  std::string wide = "[";
+  for (int i = 0; i < 1000; ++i) wide += (i ? ", " : "") + std::to_string(i);
+  wide += "]";
+  const std::vector<RefusedCase> cases = {
+      {"children nested thousands deep",
+       R"({"entities": [)" + nest(3000, R"({"name": "A", "children": [)", "", "]}") + "]}",
+       {},
+       ": nested deeper than 64 levels at line 1, column "},
+      {"a deeply nested physics value",
+       R"({"physics": {"ignoreLayerCollisions": )" + nest(3000, "[", "0", "]") + "}}",
+       {},
+       ": nested deeper than 64 levels at line 1, column "},
+      {"a long physics value is quoted, not dumped",
+       R"({"physics": {"ignoreLayerCollisions": [)" + wide + "]}}",
+       {},
+       ": \"physics\": \"ignoreLayerCollisions\": entry 0: expected two layers from 0 to 31, got "
+       "[0,1,2,3,4,5,"},
+      {"template files inside template files without end",
+       R"({"entities": [{"name": "A", "instance": "templates/t0.json"}]})", chain,
+       "template files nested more than 32 deep: templates/t0.json -> ... -> templates/t32.json"},
+      {"entities nested deep through instances",
+       R"({"entities": [)" +
+           nest(25, R"({"name": "S", "children": [)", R"({"instance": "templates/tall.json"})",
+                "]}") +
+           "]}",
+       {{"templates/tall.json", tall(R"({"instance": "templates/tall2.json"})")},
+        {"templates/tall2.json", tall(R"({"name": "Leaf"})")}},
+       ": entity 'S/S/S/S/S/S/S/S/S/S/S/S/S/S/S/S/S/S/S/S/S/S/S/S/S/Entity': entities nested more "
+       "than 64 deep"},
+      {"a device as a template",
+       R"({"entities": [{"name": "A", "instance": "/dev/zero"}]})",
+       {},
+       "/dev/zero: not a regular file"},
+      {"a folder as a template",
+       R"({"entities": [{"name": "A", "instance": "templates"}]})",
+       {},
+       "templates: not a regular file"},
+      {"a number too large for a float",
+       "{\"entities\": [\n  {\"name\": \"A\", \"position\": [1e400, 0, 0]}]}",
+       {},
+       ": malformed JSON at line 2, column 34: number overflow parsing '1e400'"},
+      {"control characters in a name stay on one line",
+       R"({"entities": [{"name": "A\nB\u0007", "components": [{"type": "Nope"}]}]})",
+       {},
+       ": entity 'A\\nB\\x07': unknown component type \"Nope\""},
+      {"a template that spawns itself",
+       R"({"entities": [{"name": "A", "components": [{"type": "Recorder", "spawn": "templates/ball.json"}]}]})",
+       {{"templates/ball.json",
+         R"({"template": {"name": "Ball", "components": [{"type": "Recorder", "spawn": "templates/ball.json"}]}})"}},
+       "templates/ball.json: entity 'Ball', component 'Recorder', field 'spawn': a template that "
+       "spawns itself: templates/ball.json -> templates/ball.json"},
+      {"templates that spawn each other",
+       R"({"entities": [{"name": "A", "components": [{"type": "Recorder", "spawn": "templates/a.json"}]}]})",
+       {{"templates/a.json",
+         R"({"template": {"name": "TA", "components": [{"type": "Recorder", "spawn": "templates/b.json"}]}})"},
+        {"templates/b.json",
+         R"({"template": {"name": "TB", "components": [{"type": "Recorder", "spawn": "templates/a.json"}]}})"}},
+       "a template that spawns itself: templates/a.json -> templates/b.json -> templates/a.json"},
+  };
+  for (const RefusedCase& c : cases) ExpectRefused(c);
+}
+
+TEST(Loader, FilesLargerThanTheLimitAreNotRead) {
+  LevelDir dir;
+  dir.Write("big.json", "");
+  // Sparse: the size is what counts, not what is on disk.
+  fs::resize_file(dir.Path() + "/big.json", engine::SceneLoader::kMaxFileBytes + 1);
+  std::string atLimit = kGood;
+  atLimit.resize(engine::SceneLoader::kMaxFileBytes, ' ');
+  dir.Write("limit.json", atLimit);
+  TestGame g(dir.Path());
+  std::string err = g.E().LoadScenePath(dir.Path() + "/big.json");
+  EXPECT_NE(err.find("big.json: file too large (16777217 bytes; the limit is 16 MiB)"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(g.E().LoadScenePath(dir.Path() + "/limit.json"), "") << "a file at the limit loads";
 }
 
 TEST(Loader, InstancesCopyTheirTemplateAndApplyOverrides) {
@@ -215,12 +322,16 @@ TEST(Loader, InstancesCopyTheirTemplateAndApplyOverrides) {
   EXPECT_EQ(enemies[0]->TemplateName(), "templates/enemy.json");
 }
 
-TEST(Loader, TemplateFileCanReferToItself) {
+TEST(Loader, ACopyKeepsItsReferencesToTemplateFiles) {
+  // A template that spawns itself is refused (see above); one that names another template
+  // keeps naming that template in every copy.
   LevelDir dir;
+  dir.Write("templates/decal.json", R"({"template": {"name": "Decal"}})");
   dir.Write("templates/ball.json", R"({"template": {"name": "Ball",
-    "components": [{"type": "Recorder", "label": "ball", "spawn": "templates/ball.json"}]}})");
+    "components": [{"type": "Recorder", "label": "ball", "spawn": "templates/decal.json"}]}})");
   dir.Write("scene.json", R"({"entities": [{"name": "Spawner",
-    "components": [{"type": "Recorder", "label": "spawner", "spawn": "templates/ball.json"}]}]})");
+    "components": [{"type": "Recorder", "label": "spawner", "spawn": "templates/ball.json"}]},
+    {"name": "Marker", "components": [{"type": "Recorder", "spawn": "templates/decal.json"}]}]})");
   TestGame g(dir.Path());
   ASSERT_EQ(g.E().LoadScenePath(dir.Path() + "/scene.json"), "");
   engine::Scene& s = *g.E().ActiveScene();
@@ -228,9 +339,11 @@ TEST(Loader, TemplateFileCanReferToItself) {
   ASSERT_TRUE(spawner->spawn);
   engine::Entity* ball = s.Instantiate(spawner->spawn, {0, 0, 0}, {});
   ASSERT_NE(ball, nullptr);
-  EXPECT_EQ(ball->GetComponent<Recorder>()->spawn, spawner->spawn)
-      << "a reference to the template itself stays on the template";
+  EXPECT_EQ(ball->GetComponent<Recorder>()->spawn,
+            s.Find("Marker")->GetComponent<Recorder>()->spawn)
+      << "a reference to a template file stays on that template";
   EXPECT_EQ(s.Find("Ball"), ball) << "the template itself is never found";
+  EXPECT_EQ(s.Find("Decal"), nullptr);
 }
 
 TEST(Loader, AScenePlaysItsTemplateWithItsOwnEditsInPlace) {

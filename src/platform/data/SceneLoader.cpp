@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <list>
 #include <sstream>
@@ -14,13 +15,20 @@
 #include "platform/core/Scene.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Json.h"
+#include "platform/data/JsonText.h"
 #include "platform/data/LoadContext.h"
 
 namespace engine {
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 namespace {
+
+// Entities nest at most this deep in a scene, and template files inside template files at most
+// this many.
+constexpr size_t kMaxEntityDepth = 64;
+constexpr size_t kMaxTemplateNesting = 32;
 
 // Unwinds the whole load on the first error; caught in SceneLoader::Load.
 struct LoadError {
@@ -37,20 +45,6 @@ std::string JoinPath(const std::string& dir, const std::string& rel) {
   return dir.back() == '/' ? dir + rel : dir + "/" + rel;
 }
 
-// "line L, column C" of a byte offset, for parse errors.
-std::string Position(const std::string& text, size_t offset) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 }  // namespace
 
 std::map<std::string, SceneSettingsReader>& SceneLoader::Settings() {
@@ -63,9 +57,23 @@ void SceneLoader::RegisterSettings(const std::string& key, SceneSettingsReader r
 }
 
 bool SceneLoader::ReadFile(const std::string& path, std::string& text, std::string& error) {
+  // A device or a pipe could be endless, and a huge file would be read whole: refuse both
+  // before reading.
+  std::error_code ec;
+  fs::file_status st = fs::status(path, ec);
+  if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
+    error = path + ": not a regular file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot read file (" + std::strerror(errno) + ")";
+    return false;
+  }
+  uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > kMaxFileBytes) {
+    error = path + ": file too large (" + std::to_string(size) + " bytes; the limit is " +
+            std::to_string(kMaxFileBytes >> 20) + " MiB)";
     return false;
   }
   std::ostringstream ss;
@@ -268,16 +276,8 @@ class SceneBuilder {
     std::string text, error;
     if (!SceneLoader::ReadFile(path, text, error)) throw LoadError{error};
     auto doc = std::make_unique<json>();
-    try {
-      *doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-      std::string what = e.what();
-      // nlohmann's text starts with "[json.exception.parse_error.101] parse error at ...: ".
-      size_t colon = what.find("; ");
-      std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
-      throw LoadError{path + ": malformed JSON at " + Position(text, e.byte ? e.byte - 1 : 0) +
-                      ": " + detail};
-    }
+    if (std::string err = detail::ParseJson(text, *doc); !err.empty())
+      throw LoadError{path + ": " + err};
     documents_.push_back(std::move(doc));
     sources_.push_back(path);
     return *documents_.back();
@@ -286,13 +286,22 @@ class SceneBuilder {
   // `forInstance`: the template is copied into the file being built, so it must be complete; a
   // plain reference (a field) only needs its handle and may point at a file still loading.
   Entity* LoadTemplateFile(const std::string& rel, std::string& error, bool forInstance) {
-    bool loading = std::find(stack_.begin(), stack_.end(), rel) != stack_.end();
-    if (!(forInstance && loading))
+    auto loading = std::find(stack_.begin(), stack_.end(), rel);
+    if (loading == stack_.end())
       if (Entity* e = scene_.TemplateFile(rel)) return e;
-    if (loading) {
-      error = "template cycle: ";
-      for (const std::string& s : stack_) error += s + " -> ";
+    if (loading != stack_.end()) {
+      // Templates are loaded depth first and finish their fields before they are done, so a
+      // file still loading is reached again only through a cycle. Through an instance the copy
+      // would never end; through a field, every copy could spawn another without end.
+      error = forInstance ? "template cycle: " : "a template that spawns itself: ";
+      for (auto it = forInstance ? stack_.begin() : loading; it != stack_.end(); ++it)
+        error += *it + " -> ";
       error += rel;
+      return nullptr;
+    }
+    if (stack_.size() >= kMaxTemplateNesting) {
+      error = "template files nested more than " + std::to_string(kMaxTemplateNesting) +
+              " deep: " + stack_.front() + " -> ... -> " + rel;
       return nullptr;
     }
     stack_.push_back(rel);
@@ -342,14 +351,17 @@ class SceneBuilder {
       if (!src) throw fail("field 'instance': " + error);
       if (j.contains("components"))
         throw fail("an instance takes \"fields\" overrides, not \"components\"");
+      size_t first = batch_.size();
       e = scene_.CopyTree(src, parent, isTemplate, batch_);
       if (j.contains("name")) e->name_ = name;
       if (!isTemplate) declaredIn_[e] = file.Path();
+      for (size_t i = first; i < batch_.size(); ++i) CheckDepth(batch_[i], fail);
     } else {
       if (j.contains("fields")) throw fail("\"fields\" overrides are for instances only");
       e = scene_.NewEntity(name, parent, isTemplate);
       batch_.push_back(e);
       if (!isTemplate) declaredIn_[e] = file.Path();
+      CheckDepth(e, fail);
       if (!templateFile.empty()) e->templateName_ = templateFile;
       if (isTemplate && !parent) scene_.AddTemplateFile(templateFile, e);
     }
@@ -358,6 +370,16 @@ class SceneBuilder {
     ApplyKeys(file, j, e, path, isTemplate, fail);
     if (sceneDepth_ > 0) ApplyEdits(file, e, id, path);
     return e;
+  }
+
+  // Entity trees are walked recursively (copies, transforms, teardown): bound their depth,
+  // including what instances bring in.
+  template <typename Fail>
+  static void CheckDepth(const Entity* e, Fail& fail) {
+    size_t depth = 0;
+    for (; e; e = e->Parent())
+      if (++depth > kMaxEntityDepth)
+        throw fail("entities nested more than " + std::to_string(kMaxEntityDepth) + " deep");
   }
 
   template <typename Fail>
@@ -477,9 +499,9 @@ std::string SceneLoader::Load(Engine& engine, Scene& scene, const std::string& p
   try {
     builder.LoadScene(path);
   } catch (const LoadError& e) {
-    return e.message;
+    return detail::OneLine(e.message);
   } catch (const std::exception& e) {  // allocation and the like: still one clear line
-    return path + ": " + e.what();
+    return detail::OneLine(path + ": " + e.what());
   }
   scene.SetPendingBatch(builder.LiveEntities());
   scene.SetSourceFiles(builder.SourceFiles());

@@ -3,6 +3,7 @@
 // error the scene under construction is discarded and the error names the file, the entity path,
 // the component and the field.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -26,7 +27,10 @@ class SceneLoader {
                           const std::string& levelsDir);
   /// Lets an engine subsystem own a top-level key of scene files.
   static void RegisterSettings(const std::string& key, SceneSettingsReader reader);
-  /// Reads a whole file; returns false (and sets `error`) when it cannot be read.
+  /// Files the game reads are at most this large.
+  static constexpr uintmax_t kMaxFileBytes = 16u << 20;
+  /// Reads a whole file; returns false (and sets `error`) when it cannot be read, is not a
+  /// regular file or is larger than kMaxFileBytes.
   static bool ReadFile(const std::string& path, std::string& text, std::string& error);
 
  private:

@@ -3,6 +3,7 @@
 #include "platform/core/Scene.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Json.h"
+#include "platform/data/JsonText.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -48,7 +49,7 @@ std::string ReadPhysicsSettings(Scene& scene, const detail::Json& settings) {
         const nlohmann::json& pair = v[i];
         if (!pair.is_array() || pair.size() != 2 || !IsLayer(pair[0]) || !IsLayer(pair[1]))
           return "\"ignoreLayerCollisions\": entry " + std::to_string(i) +
-                 ": expected two layers from 0 to 31, got " + pair.dump();
+                 ": expected two layers from 0 to 31, got " + detail::Excerpt(pair);
         world.SetLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
       }
     } else {
