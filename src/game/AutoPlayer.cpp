@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "enemies/Enemy.h"
 #include "flow/LevelFailedUI.h"
 #include "flow/LevelSuccessUI.h"
 #include "flow/TapToStart.h"
@@ -99,14 +100,25 @@ float HalfWidth(const engine::Entity& e) {
   return box ? std::fabs(box->Size().x * e.LossyScale().x) * 0.5f : 0.f;
 }
 
+// A live enemy that a ball flying at height `ballY` can meet now, as the player sees it. A
+// stickman enemy must stand where its body spans that height: a riser that dived under the floor
+// (only its hole shows) and a faller still dropping in from above are out of reach.
+bool WithinBallsReach(const engine::Entity& enemy, float ballY) {
+  const auto* box = enemy.GetComponent<engine::BoxCollider>();
+  if (!box || !box->Enabled()) return false;
+  if (!enemy.GetComponent<Enemy>()) return true;
+  const float centre = enemy.TransformPoint(box->Center()).y;
+  const float half = std::fabs(box->Size().y * enemy.LossyScale().y) * 0.5f;
+  return ballY > centre - half && ballY < centre + half;
+}
+
 // True when a ball leaving the line at (x, z) along `v` would strike a live enemy before the far
 // end. Enemies are taken where they stand now.
 bool PathHitsEnemy(const engine::Scene& scene, const Arena& arena, float x, float z, engine::Vec3 v,
-                   float r) {
+                   float r, float ballY) {
   if (v.z <= 1e-3f) return false;
   for (engine::Entity* enemy : scene.FindAllWithTag("Enemy")) {
-    const auto* box = enemy->GetComponent<engine::BoxCollider>();
-    if (!box || !box->Enabled()) continue;
+    if (!WithinBallsReach(*enemy, ballY)) continue;
     const engine::Vec3 p = enemy->Position();
     if (p.z < z) continue;
     const float t = (p.z - z) / v.z;
@@ -117,11 +129,10 @@ bool PathHitsEnemy(const engine::Scene& scene, const Arena& arena, float x, floa
 }
 
 // The x of the live enemy nearest to `x` sideways, if any.
-std::optional<float> NearestEnemyX(const engine::Scene& scene, float x) {
+std::optional<float> NearestEnemyX(const engine::Scene& scene, float x, float ballY) {
   std::optional<float> best;
   for (engine::Entity* enemy : scene.FindAllWithTag("Enemy")) {
-    const auto* box = enemy->GetComponent<engine::BoxCollider>();
-    if (!box || !box->Enabled()) continue;
+    if (!WithinBallsReach(*enemy, ballY)) continue;
     const float ex = enemy->Position().x;
     if (!best || std::fabs(ex - x) < std::fabs(*best - x)) best = ex;
   }
@@ -174,8 +185,10 @@ std::optional<float> AimX(const engine::Scene& scene, float lineZ, float plankHa
   const float dx = reversed ? -d.x : d.x;
   const engine::Vec3 flat{dx, 0, -d.z};
   const float z0 = lineZ + radius;
+  const float ballY = coming->GetEntity().Position().y;
   auto hits = [&](engine::Vec3 out) {
-    return std::fabs(out.z) >= kMinRise && PathHitsEnemy(scene, arena, crossX, z0, out, radius);
+    return std::fabs(out.z) >= kMinRise &&
+           PathHitsEnemy(scene, arena, crossX, z0, out, radius, ballY);
   };
   if (hits(flat)) return crossX;
   // An end the plank cannot reach in time would lose the ball: the face is the safer bet.
@@ -187,7 +200,7 @@ std::optional<float> AimX(const engine::Scene& scene, float lineZ, float plankHa
   }
   // Nothing is in reach either way: a straight ball is sent off towards the nearest enemy, which
   // it would otherwise never meet.
-  std::optional<float> target = NearestEnemyX(scene, crossX);
+  std::optional<float> target = NearestEnemyX(scene, crossX, ballY);
   if (!target || std::fabs(d.z) < kStraight) return crossX;
   const float side = *target >= crossX ? 1.f : -1.f;
   const float x = crossX - side * plankHalf;
