@@ -22,6 +22,15 @@
 
 namespace bench {
 
+/// Engine options for a benchmark: the game's levels, no store file, no log echo.
+inline engine::EngineOptions GameOptions() {
+  engine::EngineOptions o;
+  o.levelsDir = RICOCHET_LEVELS_DIR;
+  o.storePath = ":memory:";
+  o.echoLog = false;
+  return o;
+}
+
 /// The process's resident memory, MiB.
 inline double ResidentMiB() {
   std::ifstream statm("/proc/self/statm");
@@ -57,10 +66,7 @@ inline uint32_t Digest(const engine::Scene& scene) {
 class CrowdedStickmanLevel {
  public:
   explicit CrowdedStickmanLevel(int balls) {
-    engine::EngineOptions o;
-    o.levelsDir = RICOCHET_LEVELS_DIR;
-    o.storePath = ":memory:";
-    o.echoLog = false;
+    engine::EngineOptions o = GameOptions();
     session_ = std::make_unique<game::GameSession>(o);
     engine::Engine& e = session_->GetEngine();
     error_ = e.LoadScenePath(o.levelsDir + "/sandbox_stickman.json");

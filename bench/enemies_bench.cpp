@@ -27,10 +27,7 @@ void BM_StickmanLevel300Enemies20Balls(benchmark::State& state) {
   double bars = 0, hit = 0, inPlay = 0, rss = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    engine::EngineOptions o;
-    o.levelsDir = RICOCHET_LEVELS_DIR;
-    o.storePath = ":memory:";
-    o.echoLog = false;
+    engine::EngineOptions o = bench::GameOptions();
     game::GameSession session(o);
     engine::Engine& e = session.GetEngine();
     std::string err = e.LoadScenePath(o.levelsDir + "/sandbox_stickman.json");

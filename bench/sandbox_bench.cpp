@@ -13,10 +13,7 @@ using bench::ResidentMiB;
 void BM_StickmanSandbox100Balls(benchmark::State& state) {
   double entities10 = 0, entities60 = 0, rss10 = 0, rss60 = 0;
   for (auto _ : state) {
-    engine::EngineOptions o;
-    o.levelsDir = RICOCHET_LEVELS_DIR;
-    o.storePath = ":memory:";
-    o.echoLog = false;
+    engine::EngineOptions o = bench::GameOptions();
     game::GameSession session(o);
     engine::Engine& e = session.GetEngine();
     std::string err = e.LoadScenePath(o.levelsDir + "/sandbox_stickman.json");
