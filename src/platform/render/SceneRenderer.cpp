@@ -228,7 +228,7 @@ struct SceneRenderer::Impl {
   void Gather(const Scene& scene);
   void SpriteProjection(const glm::mat4& viewProj);
   void AddMesh(PrimitiveMesh mesh, const glm::mat4& m, const Material* mat, const Camera* cam);
-  /// The twelve edge bars of a framed box; `box` is the box's matrix with its size applied.
+  /// A box with a border: `box` is the box's matrix with its size applied.
   void AddBoxFrame(const MeshRenderer& mr, const glm::mat4& box, const Camera* cam);
   void Draw3D(const Camera& cam, int width, int height, double now);
   void DrawTrails(const Camera& cam, double now);
@@ -346,28 +346,30 @@ void SceneRenderer::Impl::AddMesh(PrimitiveMesh mesh, const glm::mat4& m, const 
 
 void SceneRenderer::Impl::AddBoxFrame(const MeshRenderer& mr, const glm::mat4& box,
                                       const Camera* cam) {
-  // The bars lie along the edges inside the box's outline and stand out of its faces by a hair,
-  // so that they win the depth test against the faces they border.
-  constexpr float kStandOut = 0.006f;
-  const Material* mat = mr.MaterialForSlot(1);
-  for (int axis = 0; axis < 3; ++axis)
-    for (int corner = 0; corner < 4; ++corner) {
-      Vec3 centre, scale;
-      for (int k = 0, other = 0; k < 3; ++k) {
-        // Box units are 1 across; the border is measured in the sized mesh's units.
-        const float size = k == 0 ? mr.size.x : k == 1 ? mr.size.y : mr.size.z;
-        const float w = size != 0 ? mr.border / size : 0.f;
-        float c = 0, s = 1 + kStandOut;
-        if (k != axis) {
-          const float sign = (corner >> other++) & 1 ? 1.f : -1.f;
-          c = sign * (0.5f - w * 0.5f + kStandOut * 0.5f);
-          s = w + kStandOut;
-        }
-        (k == 0 ? centre.x : k == 1 ? centre.y : centre.z) = c;
-        (k == 0 ? scale.x : k == 1 ? scale.y : scale.z) = s;
-      }
-      AddMesh(PrimitiveMesh::Box, box * Placement(centre, Quat::Identity(), scale), mat, cam);
-    }
+  // The box itself is drawn in the border's material, and each face gets a plate of the main
+  // material inset by the border's width, standing out of the face by a hair so that it wins the
+  // depth test: seven instances and 24 triangles a box.
+  constexpr float kStandOut = 0.003f;
+  AddMesh(PrimitiveMesh::Box, box, mr.MaterialForSlot(1), cam);
+  const Material* main = mr.MaterialForSlot(0);
+  auto inset = [&](float size) {
+    return size != 0 ? std::max(1 - 2 * mr.border / size, 0.f) : 0.f;
+  };
+  const float wx = inset(mr.size.x), wy = inset(mr.size.y), wz = inset(mr.size.z);
+  const float out = 0.5f + kStandOut;
+  // A quad faces -z: each plate is turned to face out of its side.
+  struct Plate {
+    Vec3 centre, euler;
+    float sx, sy;
+  };
+  const Plate plates[] = {
+      {{0, 0, -out}, {0, 0, 0}, wx, wy},  {{0, 0, out}, {0, 180, 0}, wx, wy},
+      {{-out, 0, 0}, {0, 90, 0}, wz, wy}, {{out, 0, 0}, {0, -90, 0}, wz, wy},
+      {{0, out, 0}, {90, 0, 0}, wx, wz},  {{0, -out, 0}, {-90, 0, 0}, wx, wz},
+  };
+  for (const Plate& p : plates)
+    AddMesh(PrimitiveMesh::Quad, box * Placement(p.centre, Quat::Euler(p.euler), {p.sx, p.sy, 1}),
+            main, cam);
 }
 
 void SceneRenderer::Impl::Gather(const Scene& scene) {
@@ -399,8 +401,10 @@ void SceneRenderer::Impl::Gather(const Scene& scene) {
           m = m * Placement(p.rootOffset, Quat::Euler(p.rootRotation), p.rootScale);
         }
         if (mr->size != Vec3{1, 1, 1}) m = m * Placement({}, Quat::Identity(), mr->size);
-        AddMesh(mr->mesh, m, mr->MaterialForSlot(0), cam);
-        if (mr->mesh == PrimitiveMesh::Box && mr->border > 0) AddBoxFrame(*mr, m, cam);
+        if (mr->mesh == PrimitiveMesh::Box && mr->border > 0)
+          AddBoxFrame(*mr, m, cam);
+        else
+          AddMesh(mr->mesh, m, mr->MaterialForSlot(0), cam);
       } else if (auto* fr = dynamic_cast<FigureRenderer*>(c)) {
         if (!fr->enabled) continue;
         const Animator* a = animator();
@@ -410,7 +414,12 @@ void SceneRenderer::Impl::Gather(const Scene& scene) {
           AddMesh(part.mesh, m * Placement(part.position, part.rotation, part.scale),
                   fr->MaterialForSlot(part.slot), cam);
       } else if (auto* wt = dynamic_cast<WorldText*>(c)) {
-        if (!wt->text.empty()) worldTexts.push_back(wt);
+        if (wt->text.empty()) continue;
+        // A one-sided text is read from its -z side only: seen from behind, it is skipped.
+        if (!wt->doubleSided && cam &&
+            Vec3::Dot(cam->GetEntity().Position() - e->Position(), e->Forward()) >= 0)
+          continue;
+        worldTexts.push_back(wt);
       } else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
         if (!pe->Particles().empty()) effects.push_back(pe);
       } else if (auto* tr = dynamic_cast<Trail*>(c)) {

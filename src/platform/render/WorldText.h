@@ -22,16 +22,20 @@ class WorldText : public Component {
   float fontSize = 10.f;
   /// Left: the text starts at the entity; Right: it ends there; Center: centred on it.
   TextAlignment alignment = TextAlignment::Center;
+  /// False: drawn only for a camera on its -z side, the side it is read from (a number on a cube
+  /// face, which the cube hides from behind anyway).
+  bool doubleSided = true;
 
   /// Line height in world units before the entity's scale.
   float LineHeight() const { return fontSize * 0.1f; }
 
-  /// Level data: "text", "color", "fontSize", "alignment".
+  /// Level data: "text", "color", "fontSize", "alignment", "doubleSided".
   static void Declare(TypeBuilder<WorldText>& t) {
     t.Field("text", &WorldText::text)
         .Field("color", &WorldText::color)
         .Field("fontSize", &WorldText::fontSize)
-        .Field("alignment", &WorldText::alignment);
+        .Field("alignment", &WorldText::alignment)
+        .Field("doubleSided", &WorldText::doubleSided);
   }
 };
 

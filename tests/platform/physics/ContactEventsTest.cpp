@@ -167,6 +167,27 @@ TEST_F(PhysicsScene, PersistComesEveryStepOfALastingContactAndStopsWithAnEnd) {
   }
 }
 
+TEST_F(PhysicsScene, ABoxRescaledWhileRestingKeepsItsContactAndTakesItsNewSize) {
+  StaticBox("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  engine::Entity* box = Make("Box", {0, 0.5f, 0});
+  box->AddComponent<engine::Rigidbody>();
+  box->AddComponent<engine::BoxCollider>();
+  Watch(box);
+  Step(30);  // lands and rests
+  ASSERT_EQ(EventsOf("Box", "begin").size(), 1u);
+  ASSERT_NEAR(box->Position().y, 0.5f, 0.05f);
+  // A pulse: the box grows a little every step, then to twice its size.
+  for (int i = 1; i <= 10; ++i) {
+    box->SetLocalScale(engine::Vec3{1, 1, 1} * (1 + 0.02f * static_cast<float>(i)));
+    Step();
+  }
+  box->SetLocalScale({2, 2, 2});
+  Step(60);
+  EXPECT_EQ(EventsOf("Box", "begin").size(), 1u) << "the contact lasted through the rescaling";
+  EXPECT_TRUE(EventsOf("Box", "end").empty());
+  EXPECT_NEAR(box->Position().y, 1.f, 0.05f) << "it rests on the floor at its new size";
+}
+
 TEST_F(PhysicsScene, SwitchingASolidColliderOffEndsItsContactAtOnce) {
   engine::Entity* floor = StaticBox("Floor", {0, -0.5f, 0}, {20, 1, 20});
   engine::Entity* ball = Make("Ball", {0, 0.5f, 0});

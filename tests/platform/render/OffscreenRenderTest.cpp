@@ -10,6 +10,7 @@
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/RenderTestSupport.h"
 #include "platform/render/Trail.h"
+#include "platform/render/WorldText.h"
 #include "platform/ui/UIImage.h"
 #include "support/TestEngine.h"
 
@@ -155,6 +156,25 @@ TEST_F(PixelScene, ABoxTakesItsSizeAndDrawsItsBorderWithTheSecondSlot) {
   box->SetSharedMaterials({unlit(kRed)});
   EXPECT_TRUE(Near(At(Render(), Project({-1.54f, 1, 5.4f})), kRed))
       << "without a second slot the border takes the last one";
+}
+
+TEST_F(PixelScene, AOneSidedTextIsDrawnOnlyFromTheSideItIsReadFrom) {
+  engine::Entity& label = *scene_->Find("Label");
+  auto* text = label.GetComponent<engine::WorldText>();
+  const engine::Vec3 at = Project({0, -1.5f, 6});
+  auto yellow = [&] {
+    Image img = Render();
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    return CountPixels(img, x - 60, y - 40, x + 60, y + 40, IsYellow);
+  };
+  const int facing = yellow();
+  ASSERT_GT(facing, 50) << "the label faces the camera";
+  text->doubleSided = false;
+  EXPECT_EQ(yellow(), facing) << "read from its -z side, as the camera sees it";
+  label.SetRotation(engine::Quat::Euler({0, 180, 0}));
+  EXPECT_EQ(yellow(), 0) << "seen from behind";
+  text->doubleSided = true;
+  EXPECT_GT(yellow(), 50) << "a double-sided text shows from behind too";
 }
 
 TEST_F(PixelScene, ManyObjectsCostFewDrawCalls) {
