@@ -1,5 +1,6 @@
 // Rendering a level offscreen at 1080x1920 on this machine's GL (Mesa's llvmpipe without a GPU):
-// 300 objects, 40 UI images and 10 texts (5 on the UI, 5 on cubes), a looping confetti effect.
+// 300 objects, 40 UI images and 10 texts (5 on the UI, 5 on cubes), a looping confetti effect;
+// and the number-cube level with 300 number cubes in play, every face showing its number.
 // The goal is at least 60 frames per second; the counters report frames per second and the draw
 // calls of one frame.
 
@@ -8,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
+#include "CubeCrowd.h"
 #include "game/GameSession.h"
 #include "platform/core/Engine.h"
 #include "platform/render/SceneRenderer.h"
@@ -94,6 +97,48 @@ void BM_DrawOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
+// The number-cube level with 300 cubes and 20 balls in play, 4 s after the throws began (most
+// cubes landed): whole frames, as BM_LevelFrame.
+void BM_CubesLevelFrame(benchmark::State& state) {
+  std::string error;
+  auto gl = engine::OffscreenContext::Create(error, kWidth, kHeight);
+  auto renderer = gl ? engine::SceneRenderer::Create(error) : nullptr;
+  if (!renderer) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  {
+    bench::CrowdedCubesLevel level(20);
+    if (!level.Error().empty()) {
+      state.SkipWithError(level.Error().c_str());
+      return;
+    }
+    engine::Engine& e = level.GetEngine();
+    e.GetInput().SetScreenSize(kWidth, kHeight);
+    level.Run(4 * 60);
+    e.SetRenderHook([&](engine::Scene& s) { renderer->Render(s, kWidth, kHeight); });
+    level.Run(10);
+    for (auto _ : state) {
+      e.Frame(bench::CrowdedCubesLevel::kDt);
+      renderer->Finish();
+    }
+    Report(state, renderer->Stats());
+  }
+  renderer.reset();
+  gl.reset();
+}
+BENCHMARK(BM_CubesLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bench::VerdictReporter reporter;
+  if (!reporter.RunAll(argc, argv)) return 1;
+  bool met = bench::Verdict("level frames per second at 1080x1920",
+                            reporter.Counter("BM_LevelFrame", "fps"),
+                            reporter.Counter("BM_LevelFrame", "fps") >= 60, ">= 60");
+  const double cubes = reporter.Counter("BM_CubesLevelFrame", "fps");
+  met &= bench::Verdict("300 number cubes, frames per second at 1080x1920", cubes, cubes >= 60,
+                        ">= 60");
+  return met ? 0 : 1;
+}
