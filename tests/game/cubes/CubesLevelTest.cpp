@@ -16,7 +16,6 @@ using testing_support::TestGame;
 namespace {
 constexpr float kDt = 1.f / 60.f;
 constexpr int kMaxFrames = 150 * 60;
-// The number-cube level's index in the game's scene list.
 
 int Lines(const TestGame& g, const std::string& type, const std::string& text) {
   int n = 0;
