@@ -126,3 +126,29 @@ INSTANTIATE_TEST_SUITE_P(Levels, StickmanLevels, ::testing::ValuesIn(FindStickma
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
+
+TEST(StickmanLevelSet, ARiserThatCrossesTheLineUnderTheFloorLosesTheLevel) {
+  // The riser dives just before the line and, while it is down, walks on past it (under the
+  // plank too): the line's volume reaches under the floor, so the crossing counts like any other.
+  TestGame g(RICOCHET_LEVELS_DIR);
+  engine::Scene& s = g.Load("stickman_mixed.json");
+  g.Run(1, kDt);
+  engine::Entity& e = *s.Find("Enemies")->FindChild("Riser6");
+  auto& riser = *e.GetComponent<game::EnemyBottom>();
+  e.SetPosition({0, 0, -3});
+  e.SetActive(true);  // in play one step nearer, at z -4.5, just before the line
+  g.Run(90, kDt);
+  ASSERT_FLOAT_EQ(e.Position().y, riser.yPos);
+  riser.HideDownCell();  // the first tick only counts
+  riser.HideDownCell();  // the second dives
+  g.Run(54, kDt);
+  ASSERT_FLOAT_EQ(e.Position().y, riser.yPos - 3);
+  riser.moveSpeed = 4;
+  for (int step = 0; step < 2; ++step) {  // two quick steps: 3 units in 0.75 s
+    riser.MoveToCell();
+    g.Run(24, kDt);
+  }
+  ASSERT_LT(e.Position().z, -7.4f);
+  ASSERT_FLOAT_EQ(e.Position().y, riser.yPos - 3) << "still down";
+  EXPECT_EQ(Raises(g, "onLevelFailed"), 1);
+}
