@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,8 @@ const char* kTap = "{\"t\":0.5,\"down\":[540,900]}\n{\"t\":0.6,\"up\":true}\n";
 
 TEST_F(Runner, BadCommandLinesGetOneErrorLineAndExitCode2) {
   Write("bad.jsonl", "{\"t\":0.5,\"down\":[540,900]}\n{\"t\":0.6,\"jump\":true}\n");
+  Write("huge.jsonl", "{\"t\":1e400,\"up\":true}\n");
+  Write("ctrl.jsonl", "{\"t\":1,\"a\\nb\":true}\n");
   struct Case {
     std::string args, expected;
   };
@@ -72,6 +75,22 @@ TEST_F(Runner, BadCommandLinesGetOneErrorLineAndExitCode2) {
       {"--headless --input " + (dir_ / "bad.jsonl").string(),
        "bad.jsonl:2: unknown key \"jump\" (expected \"down\", \"move\", \"up\" or \"key\")"},
       {"--input x.jsonl", "--input is for headless runs"},
+      {"--headless --seconds 1e30",
+       "ricochet: the run would be 6e+31 frames; the limit is 100000000"},
+      {"--headless --dt 1e-300",
+       "ricochet: the run would be 1e+301 frames; the limit is 100000000"},
+      {"--headless --dt 1e-9", "ricochet: the run would be 1e+10 frames; the limit is 100000000"},
+      {"--headless --frames 100000001", "ricochet: the run would be 1e+08 frames"},
+      {"--headless --input " + (dir_ / "huge.jsonl").string(),
+       "huge.jsonl:1: malformed JSON at column 10: number overflow parsing '1e400'"},
+      {"--headless --input " + (dir_ / "ctrl.jsonl").string(),
+       "ctrl.jsonl:1: unknown key \"a\\nb\""},
+      {"--headless --scene " + kMinimal + " --watch Caption.UIText.txt",
+       "ricochet: --watch Caption.UIText.txt: UIText has no field \"txt\" (fields: "},
+      {"--headless --scene " + kMinimal + " --watch Caption.UIText",
+       "ricochet: --watch Caption.UIText: UIText has no field \"\" (fields: "},
+      {"--headless --scene " + kMinimal + " --watch Caption.UIText.text,Caption.Txt.text",
+       "ricochet: --watch Caption.Txt.text: no component type \"Txt\""},
   };
   for (const Case& c : cases) {
     Result r = Run(c.args);
@@ -79,6 +98,8 @@ TEST_F(Runner, BadCommandLinesGetOneErrorLineAndExitCode2) {
     std::string firstLine = r.err.substr(0, r.err.find('\n'));
     EXPECT_NE(firstLine.find(c.expected), std::string::npos) << c.args << "\n" << r.err;
     EXPECT_TRUE(r.out.empty()) << c.args;
+    EXPECT_NE(r.err.find("\n\nusage: ricochet"), std::string::npos) << "the usage follows\n"
+                                                                    << r.err;
   }
 }
 
@@ -96,6 +117,7 @@ TEST_F(Runner, AnUnloadableSceneIsOneErrorAndExitCode1) {
   EXPECT_NE(r.err.find("broken.json: entity 'A': unknown component type \"Nope\""),
             std::string::npos)
       << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line\n" << r.err;
 }
 
 TEST_F(Runner, TapOnTheMinimalSceneReportsTheStartBeforeTheGameStart) {

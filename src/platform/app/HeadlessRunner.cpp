@@ -10,6 +10,7 @@
 #include "platform/app/TraceOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Json.h"
+#include "platform/data/JsonText.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/window/OffscreenContext.h"
@@ -39,8 +40,13 @@ std::string ParseInputScript(const std::string& path, std::vector<PointerAction>
     ++lineNo;
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     std::string where = path + ":" + std::to_string(lineNo) + ": ";
-    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return where + "expected a JSON object";
+    nlohmann::json j;
+    if (std::string err = detail::ParseJson(line, j); !err.empty()) {
+      // The line is already named: keep the column only.
+      if (size_t at = err.find("line 1, "); at != std::string::npos) err.erase(at, 8);
+      return where + err;
+    }
+    if (!j.is_object()) return where + "expected a JSON object";
     if (!j.contains("t") || !j["t"].is_number() || !std::isfinite(j["t"].get<double>()) ||
         j["t"].get<double>() < 0)
       return where + "\"t\" must be a time in seconds >= 0";
@@ -64,7 +70,7 @@ std::string ParseInputScript(const std::string& path, std::vector<PointerAction>
         a.kind = PointerAction::kKey;
         a.key = k[0];
       } else {
-        return where + "unknown key \"" + key +
+        return where + "unknown key \"" + detail::OneLine(key) +
                "\" (expected \"down\", \"move\", \"up\" or \"key\")";
       }
     }
@@ -113,9 +119,8 @@ std::string HeadlessRunner::PrepareScreenshot() {
 }
 
 int64_t HeadlessRunner::FrameCount() const {
-  if (options_.frames) return *options_.frames;
-  double seconds = options_.seconds.value_or(10.0);
-  return static_cast<int64_t>(std::ceil(seconds / options_.dt - 1e-9));
+  // ParseRunOptions has bounded the count.
+  return static_cast<int64_t>(RequestedFrames(options_));
 }
 
 void HeadlessRunner::RecordWatches() {
@@ -157,14 +162,35 @@ void HeadlessRunner::RecordWatches() {
   }
 }
 
-int HeadlessRunner::Run() {
-  std::vector<PointerAction> script;
-  if (!options_.inputPath.empty()) {
-    std::string err = ParseInputScript(options_.inputPath, script);
-    if (!err.empty()) {
-      std::fprintf(stderr, "ricochet: %s\n", err.c_str());
-      return 2;
+std::string HeadlessRunner::CheckWatches() const {
+  for (const std::string& w : options_.watch) {
+    size_t dot = w.find('.');
+    if (dot == std::string::npos) continue;  // an entity name: it may appear later
+    size_t dot2 = w.find('.', dot + 1);
+    std::string component = w.substr(dot + 1, dot2 == std::string::npos ? dot2 : dot2 - dot - 1);
+    std::string field = dot2 == std::string::npos ? "" : w.substr(dot2 + 1);
+    std::string where = "--watch " + detail::OneLine(w) + ": ";
+    const ComponentType* t = engine_.Registry().Find(component);
+    if (!t) return where + "no component type \"" + detail::OneLine(component) + "\"";
+    if (!t->FindField(field)) {
+      std::string known;
+      for (const FieldInfo& f : t->Fields()) known += (known.empty() ? "" : ", ") + f.name;
+      return where + component + " has no field \"" + detail::OneLine(field) +
+             "\" (fields: " + (known.empty() ? "none" : known) + ")";
     }
+  }
+  return {};
+}
+
+int HeadlessRunner::Run() {
+  // Command-line problems: one line, then the usage, exit 2.
+  std::vector<PointerAction> script;
+  std::string usageError = CheckWatches();
+  if (usageError.empty() && !options_.inputPath.empty())
+    usageError = ParseInputScript(options_.inputPath, script);
+  if (!usageError.empty()) {
+    std::fprintf(stderr, "ricochet: %s\n\n%s", usageError.c_str(), RunUsage());
+    return 2;
   }
   Trace& trace = engine_.GetTrace();
   TraceOutput output;

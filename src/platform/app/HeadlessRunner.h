@@ -34,6 +34,8 @@ class HeadlessRunner {
   int Run();
   /// Frames the options ask for at their frame time.
   int64_t FrameCount() const;
+  // An error when a --watch names a component type or field that does not exist.
+  std::string CheckWatches() const;
 
  private:
   void RecordWatches();

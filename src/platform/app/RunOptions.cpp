@@ -1,6 +1,8 @@
 #include "platform/app/RunOptions.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/services/NumberText.h"
 
@@ -35,7 +37,7 @@ const char* RunUsage() {
   --autoplay           a bot plays the level through the pointer
   --trace FILE         JSON-lines trace ("-": standard output, the headless default)
 headless only:
-  --seconds S | --frames N   how long to run (default 10 seconds)
+  --seconds S | --frames N   how long to run (default 10 seconds; at most 100000000 frames)
   --dt SECONDS         frame time (default 1/60)
   --input FILE         JSON lines of timed pointer actions:
                          {"t":0.5,"down":[540,900]} {"t":0.6,"move":[600,900]} {"t":0.7,"up":true}
@@ -47,6 +49,11 @@ headless only:
   --screenshot FILE.png --at SECONDS   write what the screen shows at that time
   --help               this text
 )";
+}
+
+double RequestedFrames(const RunOptions& o) {
+  if (o.frames) return static_cast<double>(*o.frames);
+  return std::ceil(o.seconds.value_or(kDefaultSeconds) / o.dt - 1e-9);
 }
 
 std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& out) {
@@ -157,6 +164,14 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
     }
   }
   if (out.seconds && out.frames) return "--seconds and --frames cannot be used together";
+  // The frame count is computed in floating point: bound it before anything casts it.
+  double frames = RequestedFrames(out);
+  if (!(frames <= static_cast<double>(kMaxFrames))) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "the run would be %.3g frames; the limit is %lld", frames,
+                  static_cast<long long>(kMaxFrames));
+    return buf;
+  }
   if (out.screenshotAt && out.screenshotPath.empty()) return "--at needs --screenshot FILE.png";
   if (!out.headless && !out.validate) {
     // The bot and the trace work in a window too (the browser page offers both).

@@ -8,6 +8,11 @@
 
 namespace engine {
 
+/// A headless run is at most this many frames (at 60 frames a second, 19 days of game time).
+constexpr int64_t kMaxFrames = 100'000'000;
+/// A headless run without --seconds or --frames lasts this long.
+constexpr double kDefaultSeconds = 10.0;
+
 struct RunOptions {
   bool headless = false;
   /// Check level files and exit: these, or every scene of the scene list when none is named.
@@ -40,6 +45,9 @@ struct RunOptions {
 
 /// Parses argv (without the program name). Returns an error line naming what is wrong, or "".
 std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& out);
+
+/// How many frames a headless run with these options takes (before any limit is applied).
+double RequestedFrames(const RunOptions& o);
 
 /// The `--help` text.
 const char* RunUsage();

@@ -97,11 +97,9 @@ std::string Engine::LoadScenePath(const std::string& path) {
 
 std::string Engine::BuildAndSwap(int index, const std::string& path, const std::string& name) {
   auto scene = std::make_unique<Scene>(*this, name, index, path);
+  // The caller reports the error: a direct load returns it, a background load logs it.
   std::string error = SceneLoader::Load(*this, *scene, path, options_.levelsDir);
-  if (!error.empty()) {
-    log_.Line("scene: " + error);
-    return error;
-  }
+  if (!error.empty()) return error;
   if (scene_) {
     scene_->Teardown();
     scene_.reset();
@@ -159,6 +157,7 @@ void Engine::ApplyPendingLoad() {
   if (!pending_) return;
   std::unique_ptr<PendingLoad> load = std::move(pending_);
   std::string error = BuildAndSwap(load->index, load->path, load->name);
+  if (!error.empty()) log_.Line("scene: " + error);
   load->state->done = true;
   load->state->failed = !error.empty();
   for (auto& s : load->superseded) {

@@ -112,8 +112,9 @@ class Engine {
   std::string LoadSceneList();
   const std::vector<SceneInfo>& Scenes() const { return scenes_; }
   Scene* ActiveScene() const { return scene_.get(); }
-  /// Builds the scene now, replacing the active one. Returns an error text; on error the
-  /// active scene stays. Not for use inside a frame (use the async forms).
+  /// Builds the scene now, replacing the active one. Returns an error text (not logged: the
+  /// caller reports it); on error the active scene stays. Not for use inside a frame (use the
+  /// async forms, whose errors are logged).
   std::string LoadScene(int index);
   std::string LoadScenePath(const std::string& path);
   /// Starts a background load of scene `index`, replacing every loaded scene when it is ready
