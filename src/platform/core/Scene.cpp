@@ -279,9 +279,13 @@ void Scene::DestroyNow(Entity* root, bool record) {
   for (Entity* e : tree)
     for (size_t i = 0; i < e->components_.size(); ++i)
       if (e->components_[i]->created_) e->components_[i]->OnDestroyed();
-  // Detach and free the slots: from here on, every handle to the tree reads as none.
-  auto& siblings = root->parent_ ? root->parent_->children_ : roots_;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
+  // Detach and free the slots: from here on, every handle to the tree reads as none. A
+  // teardown clears the top-level list once at the end instead (erasing each root from it
+  // would cost the square of their number).
+  if (root->parent_ || !tearingDown_) {
+    auto& siblings = root->parent_ ? root->parent_->children_ : roots_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
+  }
   for (Entity* e : tree) {
     EntitySlots::Release(e->id_);
     e->id_ = {};
@@ -350,7 +354,9 @@ void Scene::Teardown() {
   if (tearingDown_) return;
   tearingDown_ = true;
   std::vector<Entity*> roots = roots_;
-  for (Entity* r : roots) DestroyNow(r, false);
+  for (Entity* r : roots)
+    if (!r->dead_) DestroyNow(r, false);  // an OnDestroyed may have destroyed a later root
+  roots_.clear();
   for (auto& e : entities_)
     if (!e->dead_) {  // template trees
       EntitySlots::Release(e->id_);
