@@ -7,8 +7,9 @@
 #include "game/AutoPlayer.h"
 #include "game/DevShortcuts.h"
 #include "game/GameSession.h"
-#include "platform/app/FrameLoop.h"
+#include "game/LevelReloader.h"
 #include "game/LevelValidator.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/RunOptions.h"
 #include "platform/app/TraceOutput.h"
@@ -96,8 +97,12 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
       return 2;
     }
   }
+  // With --dev the level follows edits of its files on disk.
+  std::unique_ptr<game::LevelReloader> reloader;
+  if (run.dev) reloader = std::make_unique<game::LevelReloader>(engine);
   bool captured = run.screenshotPath.empty();
   engine.SetRenderHook([&](engine::Scene& scene) {
+    if (reloader) reloader->DrawError(engine.GetOverlay(), window->PixelWidth());
     renderer->Render(scene, window->PixelWidth(), window->PixelHeight());
     if (!captured && engine.Time() + 1e-9 >= run.screenshotAt.value_or(0)) {
       captured = true;
@@ -116,6 +121,7 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
           window->WaitForEvents(100);
           return engine::FrameResult::kPaused;
         }
+        if (reloader) reloader->Poll();
         engine.Frame(dt);
         window->Present();
         return engine::FrameResult::kShown;
