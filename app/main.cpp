@@ -13,6 +13,7 @@
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/RunOptions.h"
 #include "platform/app/TraceOutput.h"
+#include "platform/app/Watches.h"
 #include "platform/core/Engine.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/window/Window.h"
@@ -100,6 +101,8 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
   // With --dev the level follows edits of its files on disk.
   std::unique_ptr<game::LevelReloader> reloader;
   if (run.dev) reloader = std::make_unique<game::LevelReloader>(engine);
+  if (!run.watch.empty())
+    engine.AddEndOfFrameHook([&](engine::Scene&) { engine::RecordWatches(engine, run.watch); });
   bool captured = run.screenshotPath.empty();
   engine.SetRenderHook([&](engine::Scene& scene) {
     if (reloader) reloader->DrawError(engine.GetOverlay(), window->PixelWidth());

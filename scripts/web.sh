@@ -32,7 +32,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DRICOCHET_WEB_PREFIX="$prefix" \
-  -DRICOCHET_TESTS="${RICOCHET_WEB_TESTS:-ON}" -DRICOCHET_BENCH=OFF >/dev/null
+  -DRICOCHET_TESTS=OFF -DRICOCHET_BENCH=OFF >/dev/null
 cmake --build build-web -j "$jobs"
 
 out=build-web/app

@@ -9,6 +9,7 @@ const { chromium } = require('playwright-core');
 
 const repo = path.resolve(__dirname, '..', '..');
 const buildDir = process.env.RICOCHET_WEB_BUILD || path.join(repo, 'build-web', 'app');
+const nativeBinary = process.env.RICOCHET_BINARY || path.join(repo, 'build', 'app', 'ricochet');
 
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -48,21 +49,22 @@ function launch() {
 
 const phone = { width: 390, height: 844, deviceScaleFactor: 2 };
 
-// A phone's page with touch, in a profile of its own (its IndexedDB is the store) that lives in
-// a fresh temporary folder. Collects console lines; `trace` holds the game's trace records.
-async function phonePage(browser, context) {
-  context = context || await browser.newContext({
+// A phone's page with touch, in a fresh browser context of its own (its IndexedDB, where the
+// store lives, starts empty). Collects console lines; `trace` holds the game's trace records
+// and `traceText` their lines as written.
+async function phonePage(browser, deviceScaleFactor = phone.deviceScaleFactor) {
+  const context = await browser.newContext({
     viewport: { width: phone.width, height: phone.height },
-    deviceScaleFactor: phone.deviceScaleFactor, hasTouch: true, isMobile: true,
+    deviceScaleFactor, hasTouch: true, isMobile: true,
   });
   const page = await context.newPage();
-  const log = { lines: [], errors: [], trace: [] };
+  const log = { lines: [], errors: [], trace: [], traceText: [] };
   page.on('console', (msg) => {
     const text = msg.text();
     log.lines.push(`${msg.type()}: ${text}`);
     if (msg.type() === 'error') log.errors.push(text);
     if (text.startsWith('{"t":')) {
-      try { log.trace.push(JSON.parse(text)); } catch (e) { log.errors.push(`bad trace line ${text}`); }
+      try { log.trace.push(JSON.parse(text)); log.traceText.push(text); } catch (e) { log.errors.push(`bad trace line ${text}`); }
     }
   });
   page.on('pageerror', (err) => log.errors.push(String(err)));
@@ -73,4 +75,4 @@ function tempDir(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `ricochet-web-${name}-`));
 }
 
-module.exports = { repo, buildDir, serve, launch, phone, phonePage, tempDir };
+module.exports = { repo, buildDir, nativeBinary, serve, launch, phone, phonePage, tempDir };

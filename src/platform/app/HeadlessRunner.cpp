@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/app/TraceOutput.h"
+#include "platform/app/Watches.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Json.h"
 #include "platform/data/JsonText.h"
@@ -123,45 +124,6 @@ int64_t HeadlessRunner::FrameCount() const {
   return static_cast<int64_t>(RequestedFrames(options_));
 }
 
-void HeadlessRunner::RecordWatches() {
-  Trace& trace = engine_.GetTrace();
-  Scene* scene = engine_.ActiveScene();
-  if (!scene || !trace.Enabled() || options_.watch.empty()) return;
-  for (const std::string& w : options_.watch) {
-    // NAME, or NAME.Component.field
-    size_t dot = w.find('.');
-    std::string name = w.substr(0, dot);
-    std::string component, field;
-    if (dot != std::string::npos) {
-      size_t dot2 = w.find('.', dot + 1);
-      component = w.substr(dot + 1, dot2 == std::string::npos ? std::string::npos : dot2 - dot - 1);
-      field = dot2 == std::string::npos ? "" : w.substr(dot2 + 1);
-    }
-    scene->ForEachActive([&](Entity* e) {
-      if (e->Name() != name) return;
-      if (component.empty()) {
-        trace.Record("placement", {{"entity", e->Name()},
-                                   {"id", static_cast<int>(e->Serial())},
-                                   {"position", e->Position()}});
-        return;
-      }
-      for (auto& c : e->Components()) {
-        const ComponentType* t = c->Type();
-        if (!t || t->Name() != component) continue;
-        const FieldInfo* f = t->FindField(field);
-        if (!f) continue;
-        RawJson value;
-        f->codec->Dump(f->Get(c.get()), value.text);
-        trace.Record("field", {{"entity", e->Name()},
-                               {"id", static_cast<int>(e->Serial())},
-                               {"component", component},
-                               {"field", field},
-                               {"value", value}});
-      }
-    });
-  }
-}
-
 std::string HeadlessRunner::CheckWatches() const {
   for (const std::string& w : options_.watch) {
     size_t dot = w.find('.');
@@ -222,7 +184,8 @@ int HeadlessRunner::Run() {
       return 1;
     }
   }
-  engine_.AddEndOfFrameHook([this](Scene&) { RecordWatches(); });
+  if (!options_.watch.empty())
+    engine_.AddEndOfFrameHook([this](Scene&) { RecordWatches(engine_, options_.watch); });
   Input& input = engine_.GetInput();
   size_t next = 0;
   const int64_t frames = FrameCount();

@@ -38,7 +38,6 @@ class HeadlessRunner {
   std::string CheckWatches() const;
 
  private:
-  void RecordWatches();
   // --screenshot: checks the time, makes the offscreen context and renderer, and attaches the
   // capture to the engine's render hook. Returns an error line, or "".
   std::string PrepareScreenshot();

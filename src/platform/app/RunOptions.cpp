@@ -36,6 +36,8 @@ const char* RunUsage() {
   --dev                developer keys and overlay
   --autoplay           a bot plays the level through the pointer
   --trace FILE         JSON-lines trace ("-": standard output, the headless default)
+  --watch NAME[,NAME]  trace the placement of these entities every frame
+                       (NAME.Component.field traces a field instead)
 headless only:
   --seconds S | --frames N   how long to run (default 10 seconds; at most 100000000 frames)
   --dt SECONDS         frame time (default 1/60)
@@ -43,8 +45,6 @@ headless only:
                          {"t":0.5,"down":[540,900]} {"t":0.6,"move":[600,900]} {"t":0.7,"up":true}
                        pixels, origin bottom-left
   --screen WxH         screen size in pixels (default 1080x1920)
-  --watch NAME[,NAME]  trace the placement of these entities every frame
-                       (NAME.Component.field traces a field instead)
   --trace-physics      trace physics events and body placements
   --screenshot FILE.png --at SECONDS   write what the screen shows at that time
   --help               this text

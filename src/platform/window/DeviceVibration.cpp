@@ -8,10 +8,11 @@ namespace engine::detail {
 
 void VibrateDevice(uint32_t milliseconds) {
 #ifdef __EMSCRIPTEN__
-  // Browsers without the interface (desktop Safari, Firefox on desktop) simply have no vibrate.
+  // Browsers without the interface have no navigator.vibrate. (No "!==" or "===" in EM_ASM:
+  // clang-format splits them, taking them for C++ tokens.)
   EM_ASM(
       {
-        if (typeof navigator != = 'undefined' && navigator.vibrate) navigator.vibrate($0);
+        if (globalThis.navigator && navigator.vibrate) navigator.vibrate($0);
       },
       milliseconds);
 #else

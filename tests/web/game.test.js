@@ -1,0 +1,186 @@
+// The game in a phone's browser, played as a player would: through touch on a phone-sized page.
+// Needs the browser build (scripts/web.sh --no-serve) and Debian's Chromium.
+'use strict';
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test, before, after } = require('node:test');
+const h = require('./harness.js');
+
+let server, browser;
+const shots = h.tempDir('shots');
+
+before(async () => {
+  server = await h.serve();
+  browser = await h.launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Waits until a trace record passes `match`; returns it.
+async function traceRecord(page, log, match, timeout = 30000) {
+  const start = Date.now();
+  for (;;) {
+    const found = log.trace.find(match);
+    if (found) return found;
+    if (Date.now() - start > timeout) throw new Error(`no such trace record in ${timeout} ms`);
+    await page.waitForTimeout(50);
+  }
+}
+
+async function firstFrame(page) {
+  await page.waitForFunction(() => window.Module && Module.ricochetFrames > 2, null,
+                             { timeout: 30000 });
+}
+
+// A screenshot that shows the game: many colours, neither blank nor one flat fill. Measured in
+// the page itself by drawing the PNG onto a 2D canvas.
+async function screenshot(page, name) {
+  const file = path.join(shots, `${name}.png`);
+  const png = await page.screenshot({ path: file });
+  const stats = await page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${data}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    let lit = 0;
+    for (let i = 0; i < px.length; i += 4 * 97) {
+      colours.add((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3));
+      if (px[i] + px[i + 1] + px[i + 2] > 150) lit++;
+    }
+    return { colours: colours.size, lit, width: c.width, height: c.height };
+  }, png.toString('base64'));
+  assert.equal(stats.width, h.phone.width * h.phone.deviceScaleFactor, `${name}: the page's width`);
+  assert.ok(stats.colours > 40, `${name}: only ${stats.colours} colours, the game is not drawn`);
+  assert.ok(stats.lit > 100, `${name}: the screenshot is nearly black`);
+  return file;
+}
+
+test('the game in a phone page: loads cleanly, a tap starts, a swipe moves the player', async () => {
+  const { context, page, log } = await h.phonePage(browser);
+  await page.goto(`${server.url}?trace=-&watch=Player`);
+  await firstFrame(page);
+  await screenshot(page, '1-loaded');
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight,
+             scrollable: document.documentElement.scrollHeight > innerHeight,
+             loading: getComputedStyle(document.getElementById('loading')).display };
+  });
+  // The canvas fills the portrait screen at the device's pixel ratio.
+  assert.deepEqual([canvas.cssW, canvas.cssH], [h.phone.width, h.phone.height]);
+  assert.deepEqual([canvas.w, canvas.h],
+                   [h.phone.width * h.phone.deviceScaleFactor, h.phone.height * h.phone.deviceScaleFactor]);
+  assert.equal(canvas.scrollable, false);
+  assert.equal(canvas.loading, 'none', 'the loading bar goes with the first frame');
+  assert.equal(log.trace.some((r) => r.event === 'onGameStart'), false, 'waits for a tap');
+
+  await page.touchscreen.tap(h.phone.width / 2, h.phone.height / 2);
+  await traceRecord(page, log, (r) => r.event === 'onGameStart');
+  await screenshot(page, '2-started');
+
+  // A drag to the right: the player follows it.
+  const placements = () => log.trace.filter((r) => r.type === 'placement' && r.entity === 'Player');
+  const before = placements().at(-1).position[0];
+  const cdp = await context.newCDPSession(page);
+  const y = h.phone.height * 0.8;
+  const touch = (type, x) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }],
+  });
+  await touch('touchStart', 150);
+  for (let x = 150; x <= 290; x += 10) {
+    await touch('touchMove', x);
+    await page.waitForTimeout(16);
+  }
+  await page.waitForTimeout(300);
+  const moved = placements().at(-1).position[0];
+  await touch('touchEnd', 290);
+  assert.ok(Math.abs(moved - before) > 0.5, `the player stayed at x=${before} (now ${moved})`);
+  await screenshot(page, '3-swiped');
+
+  assert.deepEqual(log.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('the bot wins the first level in the page; the button loads level 2, kept after a reload',
+     { timeout: 240000 }, async () => {
+  const { context, page, log } = await h.phonePage(browser);
+  let vibrations = 0;
+  await page.exposeFunction('countVibration', () => vibrations++);
+  await context.addInitScript(() => {
+    navigator.vibrate = () => { window.countVibration(); return true; };
+  });
+  await page.goto(`${server.url}?autoplay&trace=-`);
+  await firstFrame(page);
+  await traceRecord(page, log, (r) => r.event === 'onLevelSuccess', 180000);
+  await traceRecord(page, log, (r) => r.type === 'spawn' && r.entity === 'LevelSuccessUI');
+  await page.waitForTimeout(1000);  // its background fades in, then its button shows
+  await screenshot(page, '4-won');
+  assert.ok(vibrations > 0, 'the game vibrated the phone');
+
+  // The success screen's button: centred, 250 canvas units below the middle; the canvas scales
+  // its 1080x1920 reference by the blend of width and height ratios.
+  const scale = Math.sqrt((h.phone.width / 1080) * (h.phone.height / 1920));
+  const savesBefore = await page.evaluate(() => Module.ricochetSaves);
+  await page.touchscreen.tap(h.phone.width / 2, h.phone.height / 2 + 250 * scale);
+  const next = await traceRecord(page, log, (r) => r.type === 'scene' && r.index === 2);
+  assert.ok(next.name, 'level 2 is loaded');
+  await firstFrame(page);
+  await page.waitForTimeout(500);
+  await screenshot(page, '5-level2');
+  await page.waitForFunction((n) => Module.ricochetSaves > n, savesBefore, { timeout: 10000 });
+
+  // A reload resumes at level 2: the store came back from the browser's storage.
+  log.trace.length = 0;
+  await page.goto(`${server.url}?trace=-`);
+  await firstFrame(page);
+  const resumed = await traceRecord(page, log, (r) => r.type === 'scene' && r.index > 0);
+  assert.equal(resumed.index, 2, 'resumes at level 2');
+  await screenshot(page, '6-reloaded');
+  assert.deepEqual(log.errors, [], 'no console errors');
+  await context.close();
+});
+
+test('a saved game the page cannot read: defaults and one console line', async () => {
+  const { context, page, log } = await h.phonePage(browser);
+  await page.goto(`${server.url}?trace=-`);
+  await firstFrame(page);
+  const file = await page.evaluate(() => new Promise((resolve) => {
+    const dir = '/persist/ricochet';
+    try { FS.mkdir(dir); } catch (e) { /* there already */ }
+    FS.writeFile(`${dir}/store.sqlite`, 'this is not a store, it is a sentence long enough');
+    FS.syncfs(false, () => resolve(`${dir}/store.sqlite`));
+  }));
+  log.trace.length = 0;
+  log.lines.length = 0;
+  await page.reload();
+  await firstFrame(page);
+  const scene = await traceRecord(page, log, (r) => r.type === 'scene' && r.index > 0);
+  assert.equal(scene.index, 1, 'starts at the first level');
+  const mentions = log.lines.filter((l) => l.includes(file));
+  assert.equal(mentions.length, 1, `one line names the file: ${JSON.stringify(log.lines)}`);
+  await context.close();
+});
+
+// The page runs the same engine as the desktop: the same inputs and seed give the same trace.
+test('a headless run in the page writes the native binary\'s trace byte for byte',
+     { skip: !fs.existsSync(h.nativeBinary) && 'no native build' }, async () => {
+  const args = ['--headless', '--autoplay', '--seed', '7', '--seconds', '12'];
+  const native = execFileSync(h.nativeBinary, args, { encoding: 'utf8' }).trimEnd().split('\n');
+  const { context, page, log } = await h.phonePage(browser);
+  await page.goto(`${server.url}?headless&autoplay&seed=7&seconds=12`);
+  await page.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 60000 });
+  await page.waitForTimeout(300);
+  assert.ok(native.length > 50, 'the run has something to compare');
+  assert.deepEqual(log.traceText, native);
+  await context.close();
+});
