@@ -50,11 +50,34 @@ class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
   btScalar allowedPenetration_;
 };
 
+// Beyond the sphere's reach, the gap at which a sweep counts as a touch and any rounding.
+constexpr btScalar kClearance = 0.01f;
+
+// False when the sphere's path from `from` to `to` stays clear of the object's bounding box, which
+// holds the object's shape where it stands: the sweep cannot touch it.
+bool PathNears(const btBroadphaseProxy& box, const btVector3& from, const btVector3& to,
+               btScalar radius) {
+  const btScalar reach = radius + kClearance;
+  for (int k = 0; k < 3; ++k)
+    if (std::max(from[k], to[k]) + reach < box.m_aabbMin[k] ||
+        std::min(from[k], to[k]) - reach > box.m_aabbMax[k])
+      return false;
+  return true;
+}
+
 // Sweeps the sphere against one object that can stop it: in closed form, or by Bullet's own cast
-// when its shape has no closed form here.
+// when its shape has no closed form here. `boxCurrent`: the object's broadphase box was refreshed
+// where the object stands now, so that a path clear of it is a miss without the closed form.
 void SweepAgainst(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
-                  btCollisionObject* object, SweepCallback& result) {
+                  btCollisionObject* object, SweepCallback& result, bool boxCurrent) {
   if (result.m_closestHitFraction == 0) return;  // nothing comes before a touch at once
+  const int type = object->getCollisionShape()->getShapeType();
+  if (boxCurrent &&
+      (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE ||
+       type == CAPSULE_SHAPE_PROXYTYPE) &&
+      !PathNears(*object->getBroadphaseHandle(), from.getOrigin(), to.getOrigin(),
+                 sphere.getRadius()))
+    return;
   SphereSweepHit hit;
   switch (SweepSphere(sphere.getRadius(), from.getOrigin(), to.getOrigin(),
                       *object->getCollisionShape(), object->getWorldTransform(), hit)) {
@@ -101,8 +124,14 @@ struct RaySlab {
 class SweepVisitor : public btBroadphaseRayCallback {
  public:
   SweepVisitor(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
-               SweepCallback& result, std::vector<btCollisionObject*>& candidates)
-      : sphere_(sphere), from_(from), to_(to), result_(result), candidates_(candidates) {
+               SweepCallback& result, std::vector<btCollisionObject*>& candidates,
+               const std::vector<uint8_t>& moved)
+      : sphere_(sphere),
+        from_(from),
+        to_(to),
+        result_(result),
+        candidates_(candidates),
+        moved_(moved) {
     const RaySlab slab(from.getOrigin(), to.getOrigin());
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = slab.inverse[i];
@@ -115,7 +144,8 @@ class SweepVisitor : public btBroadphaseRayCallback {
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
     candidates_.push_back(object);
-    SweepAgainst(sphere_, from_, to_, object, result_);
+    SweepAgainst(sphere_, from_, to_, object, result_,
+                 !moved_[static_cast<size_t>(object->getWorldArrayIndex())]);
     return true;
   }
 
@@ -125,6 +155,7 @@ class SweepVisitor : public btBroadphaseRayCallback {
   const btTransform& to_;
   SweepCallback& result_;
   std::vector<btCollisionObject*>& candidates_;
+  const std::vector<uint8_t>& moved_;
 };
 
 }  // namespace
@@ -277,10 +308,11 @@ void DynamicsWorld::SweepTo(btRigidBody& body, const btTransform& predicted, Swe
   if (sameCandidates) {
     for (btCollisionObject* object : s.candidates)
       if (cb.needsCollision(object->getBroadphaseHandle()))
-        SweepAgainst(sphere, body.getWorldTransform(), end, object, cb);
+        SweepAgainst(sphere, body.getWorldTransform(), end, object, cb,
+                     !moved_[static_cast<size_t>(object->getWorldArrayIndex())]);
   } else {
     s.candidates.clear();
-    SweepVisitor visitor(sphere, body.getWorldTransform(), end, cb, s.candidates);
+    SweepVisitor visitor(sphere, body.getWorldTransform(), end, cb, s.candidates, moved_);
     const btVector3 reach(sphere.getRadius(), sphere.getRadius(), sphere.getRadius());
     m_broadphasePairCache->rayTest(s.from, s.to, visitor, -reach, reach);
   }
@@ -300,6 +332,7 @@ void DynamicsWorld::createPredictiveContacts(btScalar /*timeStep*/) {
   aabbsCurrent_ = true;
   sweeps_.resize(static_cast<size_t>(m_nonStaticRigidBodies.size()));
   sweepOf_.assign(static_cast<size_t>(m_collisionObjects.size()), -1);
+  moved_.assign(static_cast<size_t>(m_collisionObjects.size()), 0);
   bool any = false;
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
@@ -391,6 +424,8 @@ void DynamicsWorld::RankLeaves() {
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
   const size_t bodies = static_cast<size_t>(m_nonStaticRigidBodies.size());
   moves_.resize(bodies);
+  // Bounding boxes were refreshed for this step's placements; none has moved since.
+  moved_.assign(static_cast<size_t>(m_collisionObjects.size()), 0);
   bool anyFromPairs = false;
   for (size_t i = 0; i < bodies; ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[static_cast<int>(i)];
@@ -458,6 +493,7 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
       }
     }
     body->proceedToTransform(m.predicted);
+    moved_[static_cast<size_t>(body->getWorldArrayIndex())] = 1;  // its box is where it was
   }
 }
 
