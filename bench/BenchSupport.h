@@ -17,6 +17,8 @@
 #include "game/GameSession.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Trail.h"
 #include "player/Ball.h"
 #include "player/BallController.h"
 
@@ -40,8 +42,9 @@ inline double ResidentMiB() {
          (1024.0 * 1024.0);
 }
 
-/// FNV-1a over every active ball's position, direction and speed and every active enemy's
-/// position, in creation order: two runs that play alike give the same digest.
+/// FNV-1a over every active ball's position, direction and speed, every active enemy's
+/// position, and every live particle and trail point, in creation order: two runs that play
+/// alike give the same digest.
 inline uint32_t Digest(const engine::Scene& scene) {
   uint32_t h = 2166136261u;
   auto mix = [&h](float v) {
@@ -49,12 +52,17 @@ inline uint32_t Digest(const engine::Scene& scene) {
     std::memcpy(&bits, &v, sizeof bits);
     for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xffu)) * 16777619u;
   };
+  auto mix3 = [&mix](engine::Vec3 v) { mix(v.x), mix(v.y), mix(v.z); };
   for (const auto& e : scene.Entities()) {
-    if (!e->ActiveInHierarchy() || (e->Tag() != "Ball" && e->Tag() != "Enemy")) continue;
-    engine::Vec3 p = e->Position();
-    mix(p.x), mix(p.y), mix(p.z);
+    if (!e->ActiveInHierarchy()) continue;
+    if (e->Tag() == "Ball" || e->Tag() == "Enemy") mix3(e->Position());
     if (auto* ball = e->GetComponent<game::Ball>())
       mix(ball->direction.x), mix(ball->direction.z), mix(ball->startSpeed);
+    if (auto* effect = e->GetComponent<engine::ParticleEffect>())
+      for (const engine::ParticleEffect::Particle& p : effect->Particles())
+        mix3(p.position), mix3(p.velocity), mix(p.age), mix(p.rotation), mix(p.size);
+    if (auto* trail = e->GetComponent<engine::Trail>())
+      for (const engine::Trail::Point& p : trail->Points()) mix3(p.position);
   }
   return h;
 }

@@ -78,16 +78,24 @@ void ParticleEffect::OnUpdate() {
   const float dt = GetEngine().DeltaTime();
   // Age and move first, so particles emitted below start at their birth place this frame.
   const float keep = drag > 0 ? std::max(0.f, 1.f - drag * dt) : 1.f;
+  const float fall = gravity * dt;
+  // Most effects fly in still air without weight: a product with 1 and the removal of a positive
+  // zero change no speed, so those steps are left out for them.
+  const bool slowed = keep != 1.f;
+  const bool falls = fall != 0 || std::signbit(fall);
+  bool expired = false;
   for (Particle& p : particles_) {
     p.age += dt;
-    p.velocity = p.velocity * keep;
-    p.velocity.y -= gravity * dt;
+    if (slowed) p.velocity = p.velocity * keep;
+    if (falls) p.velocity.y -= fall;
     p.position += p.velocity * dt;
     p.rotation += p.spin * dt;
+    expired = expired || p.age >= p.lifetime;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const Particle& p) { return p.age >= p.lifetime; }),
-                   particles_.end());
+  if (expired)
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.age >= p.lifetime; }),
+                     particles_.end());
   if (!playing_) return;
   playTime_ += dt;
   if (rate > 0) {
