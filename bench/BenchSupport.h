@@ -67,20 +67,20 @@ inline uint32_t Digest(const engine::Scene& scene) {
   return h;
 }
 
-/// The stickman level, started, with `balls` balls in play: a wall behind the player keeps them
-/// there (they ricochet off it instead of reaching the catch zone). The level's own ball is one
-/// of them; the others drop onto the floor at random places between the failure line and the
-/// far wall and set off in random directions.
-class CrowdedStickmanLevel {
+/// A level (a file of the levels directory), started, with `balls` balls in play: a wall behind
+/// the player keeps them there (they ricochet off it instead of reaching the catch zone). The
+/// level's own ball is one of them; the others drop onto the floor at random places between the
+/// failure line and the far wall and set off in random directions.
+class CrowdedLevel {
  public:
-  explicit CrowdedStickmanLevel(int balls) {
+  CrowdedLevel(const std::string& level, int balls) {
     engine::EngineOptions o = GameOptions();
     session_ = std::make_unique<game::GameSession>(o);
     engine::Engine& e = session_->GetEngine();
-    error_ = e.LoadScenePath(o.levelsDir + "/sandbox_stickman.json");
+    error_ = e.LoadScenePath(o.levelsDir + "/" + level);
     if (!error_.empty()) return;
     engine::Scene& s = *e.ActiveScene();
-    controller_ = s.Find("BallController")->GetComponent<game::BallController>();
+    controller_ = s.Find("BallController")->GetComponent<game::BallControllerBase>();
     e.Frame(kDt);
     game::GameEvents::gameEvents->GameStart();
     engine::Entity* backWall = s.CreateEntity("BackWall");
@@ -109,7 +109,7 @@ class CrowdedStickmanLevel {
  private:
   std::unique_ptr<game::GameSession> session_;
   std::string error_;
-  game::BallController* controller_ = nullptr;
+  game::BallControllerBase* controller_ = nullptr;
 };
 
 /// Keeps every run's counters for the verdicts, printing the table as it goes.

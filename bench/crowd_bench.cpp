@@ -1,12 +1,13 @@
-// The stickman level as a player plays it with many balls: its waves of enemies, the plank, and
-// 20, 100, 300 or 1,000 balls kept in play by a wall behind the player. After 1 s for the balls
-// to land, 10 s of game time at 1/60 s per frame are timed, headless.
+// The two modes' levels as a player plays them with many balls: the stickman level (its waves of
+// enemies) and the number-cube level (its thrown cubes and power-ups), each with the plank and
+// 20, 100, 300 or 1,000 balls kept in play by a wall behind the player. After 1 s for the balls to
+// land, 10 s of game time at 1/60 s per frame are timed, headless.
 //
-// Goals: 100 balls at least 500 times faster than real time, 1,000 balls at least 50 times, and
-// the cost per ball per frame at 1,000 balls at most 1.2 times that at 100. Each run reports its
-// real-time factor, microseconds per ball per frame, the balls still in play at the end, resident
-// memory, and a digest of where every ball and enemy ended up (the same digest before and after
-// a change shows that the game plays as before).
+// Goals (the stickman level): 100 balls at least 500 times faster than real time, 1,000 balls at
+// least 50 times, and the cost per ball per frame at 1,000 balls at most 1.2 times that at 100.
+// Each run reports its real-time factor, microseconds per ball per frame, the balls still in play
+// at the end, resident memory, and a digest of where every ball, enemy, particle and trail point
+// ended up (the same digest before and after a change shows that the game plays as before).
 
 #include <benchmark/benchmark.h>
 
@@ -20,29 +21,29 @@ namespace {
 
 constexpr int kWarmUpFrames = 60;
 constexpr int kFrames = 600;
-constexpr double kGameSeconds = kFrames * static_cast<double>(bench::CrowdedStickmanLevel::kDt);
+constexpr double kGameSeconds = kFrames * static_cast<double>(bench::CrowdedLevel::kDt);
 
-std::map<int, uint32_t> digests;
+std::map<std::string, uint32_t> digests;
 
-void BM_StickmanLevelBalls(benchmark::State& state) {
+void RunCrowdedLevel(benchmark::State& state, const std::string& level) {
   const int balls = static_cast<int>(state.range(0));
   double inPlay = 0, rss = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    bench::CrowdedStickmanLevel level(balls);
-    if (!level.Error().empty()) {
-      state.SkipWithError(level.Error().c_str());
+    bench::CrowdedLevel crowd(level, balls);
+    if (!crowd.Error().empty()) {
+      state.SkipWithError(crowd.Error().c_str());
       return;
     }
-    level.Frames(kWarmUpFrames);
+    crowd.Frames(kWarmUpFrames);
     state.ResumeTiming();
 
-    level.Frames(kFrames);
+    crowd.Frames(kFrames);
 
     state.PauseTiming();
-    inPlay = level.BallsInPlay();
+    inPlay = crowd.BallsInPlay();
     rss = bench::ResidentMiB();
-    digests[balls] = level.Digest();
+    digests[level + " " + std::to_string(balls) + " balls"] = crowd.Digest();
     state.ResumeTiming();
   }
   state.counters["balls_in_play"] = inPlay;
@@ -54,20 +55,27 @@ void BM_StickmanLevelBalls(benchmark::State& state) {
       static_cast<double>(kFrames) * balls * 1e-6,
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_StickmanLevelBalls)
-    ->Arg(20)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+
+void BM_StickmanLevelBalls(benchmark::State& state) {
+  RunCrowdedLevel(state, "sandbox_stickman.json");
+}
+void BM_CubeLevelBalls(benchmark::State& state) {
+  RunCrowdedLevel(state, "sandbox_cubes.json");
+}
+// One run each: the 1,000-ball runs take seconds, and CI runs every benchmark.
+void BallCounts(benchmark::internal::Benchmark* b) {
+  for (int balls : {20, 100, 300, 1000}) b->Arg(balls);
+  b->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+BENCHMARK(BM_StickmanLevelBalls)->Apply(BallCounts);
+BENCHMARK(BM_CubeLevelBalls)->Apply(BallCounts);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bench::VerdictReporter reporter;
   if (!reporter.RunAll(argc, argv)) return 1;
-  for (auto [balls, digest] : digests) std::printf("digest %d balls: %08x\n", balls, digest);
+  for (const auto& [name, digest] : digests) std::printf("digest %s: %08x\n", name.c_str(), digest);
   const std::string name = "BM_StickmanLevelBalls/";
   const double x100 = reporter.Counter(name + "100/", "x_real_time");
   const double x1000 = reporter.Counter(name + "1000/", "x_real_time");

@@ -125,13 +125,13 @@ class SweepVisitor : public btBroadphaseRayCallback {
  public:
   SweepVisitor(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
                SweepCallback& result, std::vector<btCollisionObject*>& candidates,
-               const std::vector<uint8_t>& moved)
+               bool allBoxesCurrent)
       : sphere_(sphere),
         from_(from),
         to_(to),
         result_(result),
         candidates_(candidates),
-        moved_(moved) {
+        allBoxesCurrent_(allBoxesCurrent) {
     const RaySlab slab(from.getOrigin(), to.getOrigin());
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = slab.inverse[i];
@@ -145,7 +145,7 @@ class SweepVisitor : public btBroadphaseRayCallback {
     if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
     candidates_.push_back(object);
     SweepAgainst(sphere_, from_, to_, object, result_,
-                 !moved_[static_cast<size_t>(object->getWorldArrayIndex())]);
+                 allBoxesCurrent_ || object->isStaticOrKinematicObject());
     return true;
   }
 
@@ -155,7 +155,7 @@ class SweepVisitor : public btBroadphaseRayCallback {
   const btTransform& to_;
   SweepCallback& result_;
   std::vector<btCollisionObject*>& candidates_;
-  const std::vector<uint8_t>& moved_;
+  bool allBoxesCurrent_;
 };
 
 }  // namespace
@@ -309,10 +309,10 @@ void DynamicsWorld::SweepTo(btRigidBody& body, const btTransform& predicted, Swe
     for (btCollisionObject* object : s.candidates)
       if (cb.needsCollision(object->getBroadphaseHandle()))
         SweepAgainst(sphere, body.getWorldTransform(), end, object, cb,
-                     !moved_[static_cast<size_t>(object->getWorldArrayIndex())]);
+                     predictivePass_ || object->isStaticOrKinematicObject());
   } else {
     s.candidates.clear();
-    SweepVisitor visitor(sphere, body.getWorldTransform(), end, cb, s.candidates, moved_);
+    SweepVisitor visitor(sphere, body.getWorldTransform(), end, cb, s.candidates, predictivePass_);
     const btVector3 reach(sphere.getRadius(), sphere.getRadius(), sphere.getRadius());
     m_broadphasePairCache->rayTest(s.from, s.to, visitor, -reach, reach);
   }
@@ -332,7 +332,7 @@ void DynamicsWorld::createPredictiveContacts(btScalar /*timeStep*/) {
   aabbsCurrent_ = true;
   sweeps_.resize(static_cast<size_t>(m_nonStaticRigidBodies.size()));
   sweepOf_.assign(static_cast<size_t>(m_collisionObjects.size()), -1);
-  moved_.assign(static_cast<size_t>(m_collisionObjects.size()), 0);
+  predictivePass_ = true;
   bool any = false;
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
@@ -424,8 +424,9 @@ void DynamicsWorld::RankLeaves() {
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
   const size_t bodies = static_cast<size_t>(m_nonStaticRigidBodies.size());
   moves_.resize(bodies);
-  // Bounding boxes were refreshed for this step's placements; none has moved since.
-  moved_.assign(static_cast<size_t>(m_collisionObjects.size()), 0);
+  // The solver has moved dynamic bodies out of one another (split impulse) since their bounding
+  // boxes were refreshed; static and kinematic objects are where their boxes are.
+  predictivePass_ = false;
   bool anyFromPairs = false;
   for (size_t i = 0; i < bodies; ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[static_cast<int>(i)];
@@ -493,7 +494,6 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
       }
     }
     body->proceedToTransform(m.predicted);
-    moved_[static_cast<size_t>(body->getWorldArrayIndex())] = 1;  // its box is where it was
   }
 }
 

@@ -117,9 +117,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   std::vector<Move> moves_;     // by index in m_nonStaticRigidBodies
   std::vector<uint32_t> rank_;  // by world array index: the ray test's visiting order
   std::vector<const btDbvtNode*> stack_;
-  /// By world array index: moved by the integration pass under way, its broadphase box left
-  /// where it was.
-  std::vector<uint8_t> moved_;
+  /// True from the bounding box refresh to the solver: every object stands where its broadphase
+  /// box was computed. Afterwards only static and kinematic ones do.
+  bool predictivePass_ = false;
   Sweep scratch_;              // a second sweep along another path
   std::vector<int> sweepOf_;   // by world array index: the sweep of that object, or -1
   bool aabbsCurrent_ = false;  // refreshed by the predictive pass of the step under way
