@@ -29,9 +29,10 @@ void ContactTracker::Emit(PairEventKind kind, const Touching& t, size_t first, s
   }
 }
 
-void ContactTracker::Collect(btDispatcher& dispatcher) {
+void ContactTracker::Collect(btDispatcher& dispatcher, uint32_t ranks, uint32_t epoch) {
   raw_.clear();
   sorted_.clear();
+  bool ranked = true;
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -54,9 +55,13 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
              "entity serial or contact count beyond the packed sort key");
       sorted_.push_back({a->key.packed, b->key.packed << kIndexBits | raw_.size()});
       raw_.push_back({flip ? c1 : c0, flip ? c0 : c1, &pt, flip});
+      ranked = ranked && a->rankEpoch == epoch && b->rankEpoch == epoch;
     }
   }
-  std::sort(sorted_.begin(), sorted_.end());
+  if (ranked)
+    SortByRanks(ranks);
+  else
+    std::sort(sorted_.begin(), sorted_.end());
 
   // Merge the step's pairs with the previous step's, both sorted by key.
   next_.clear();
@@ -97,6 +102,26 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
     }
   }
   touching_.swap(next_);
+}
+
+void ContactTracker::SortByRanks(uint32_t ranks) {
+  // The order of the comparison sort, (first id, second id, point index), from two stable
+  // counting passes over the colliders' ranks: by the second collider, then by the first.
+  const size_t n = sorted_.size();
+  auto pass = [this, ranks](auto rankOf, const auto& in, auto& out) {
+    byRank_.assign(static_cast<size_t>(ranks) + 1, 0);
+    for (uint32_t i : in) ++byRank_[rankOf(raw_[i]) + 1];
+    for (size_t r = 1; r < byRank_.size(); ++r) byRank_[r] += byRank_[r - 1];
+    for (uint32_t i : in) out[byRank_[rankOf(raw_[i])]++] = i;
+  };
+  between_.resize(n);
+  order_.resize(n);
+  for (size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
+  pass([](const RawPoint& p) { return p.b->rank; }, order_, between_);
+  pass([](const RawPoint& p) { return p.a->rank; }, between_, order_);
+  unsorted_.swap(sorted_);
+  sorted_.resize(n);
+  for (size_t i = 0; i < n; ++i) sorted_[i] = unsorted_[order_[i]];
 }
 
 void ContactTracker::ColliderRemoved(const ColliderRecord& c, bool keepNames) {

@@ -71,8 +71,10 @@ struct EventBatch {
 
 class ContactTracker {
  public:
-  /// Reads the pairs of the step that just ran and appends their events.
-  void Collect(btDispatcher& dispatcher);
+  /// Reads the pairs of the step that just ran and appends their events. `ranks` colliders are
+  /// numbered in key order under numbering `epoch` (ColliderRecord::rank): contacts are put in
+  /// order by those numbers in two counting passes instead of a comparison sort.
+  void Collect(btDispatcher& dispatcher, uint32_t ranks, uint32_t epoch);
   /// The collider leaves the physics: its pairs end, with events queued for the next dispatch.
   void ColliderRemoved(const ColliderRecord& collider, bool keepNames);
   /// Moves the events to deliver out of the tracker (swapping with `batch`, which should be
@@ -116,11 +118,16 @@ class ContactTracker {
   }
   static EventSide Side(const ColliderRecord& c);
   void Emit(PairEventKind kind, const Touching& t, size_t first, size_t end);
+  void SortByRanks(uint32_t ranks);
 
   std::vector<Touching> touching_;  // sorted by key
   std::vector<Touching> next_;
   std::vector<RawPoint> raw_;
   std::vector<SortItem> sorted_;
+  std::vector<SortItem> unsorted_;
+  std::vector<uint32_t> byRank_;   // per collider rank: counts, then places
+  std::vector<uint32_t> between_;  // raw_ indices ordered by their second collider
+  std::vector<uint32_t> order_;    // raw_ indices in their final order
   EventBatch pending_;
 };
 

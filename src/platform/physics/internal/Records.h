@@ -96,6 +96,10 @@ struct ColliderRecord {
   bool shapeDirty = false;
   /// Left the physics while events naming it were waiting; freed after they are delivered.
   bool removed = false;
+  /// Its place among the registered colliders in key order, for sorting contacts, and the
+  /// numbering it belongs to.
+  uint32_t rank = 0;
+  uint32_t rankEpoch = 0;
   /// Its zero size has been reported (once is enough while a tween scales it up from 0).
   bool warned = false;
 };

@@ -333,6 +333,7 @@ void WorldImpl::AddCollider(Collider& c) {
   c.record_ = rec.get();
   colliders_.push_back(std::move(rec));
   structureDirty_ = true;
+  ranksDirty_ = true;
 }
 
 void WorldImpl::RemoveCollider(Collider& c) {
@@ -351,6 +352,7 @@ void WorldImpl::RemoveCollider(Collider& c) {
     graveyard_.push_back(std::move(*it));
   }
   colliders_.erase(it);
+  ranksDirty_ = true;
 }
 
 // --- building -------------------------------------------------------------------------------
@@ -750,9 +752,23 @@ void WorldImpl::Step(float dt) {
   world_->stepSimulation(dt, 0, dt);
   ++dispatcher_->step;
   WriteBack(dt);
-  tracker_.Collect(*dispatcher_);
+  if (ranksDirty_) RankColliders();
+  tracker_.Collect(*dispatcher_, static_cast<uint32_t>(colliders_.size()), rankEpoch_);
   Trace& trace = scene_.GetEngine().GetTrace();
   if (trace.physics && trace.Enabled()) TraceBodies();
+}
+
+void WorldImpl::RankColliders() {
+  ranksDirty_ = false;
+  ++rankEpoch_;
+  ranked_.clear();
+  for (auto& c : colliders_) ranked_.push_back(c.get());
+  std::sort(ranked_.begin(), ranked_.end(),
+            [](const ColliderRecord* a, const ColliderRecord* b) { return a->key < b->key; });
+  for (size_t i = 0; i < ranked_.size(); ++i) {
+    ranked_[i]->rank = static_cast<uint32_t>(i);
+    ranked_[i]->rankEpoch = rankEpoch_;
+  }
 }
 
 void WorldImpl::WriteBack(float dt) {

@@ -74,6 +74,8 @@ class WorldImpl {
   void Place(PhysObject& obj, const Entity& e);
   void ApplyForces(float dt);
   void WriteBack(float dt);
+  /// Numbers the registered colliders in key order, for the contact tracker's sort.
+  void RankColliders();
   void TraceBodies();
   void Deliver(PairEventKind kind, Collider* a, Collider* b, EntityRef bodyA, EntityRef bodyB,
                const ContactPoint* points, uint32_t numPoints);
@@ -99,6 +101,9 @@ class WorldImpl {
   std::vector<std::unique_ptr<ColliderRecord>> graveyard_;  // removed, named by waiting events
   bool dispatching_ = false;
   bool structureDirty_ = false;  // something to claim, attach or rebuild
+  bool ranksDirty_ = true;       // colliders came or went since they were numbered
+  uint32_t rankEpoch_ = 0;
+  std::vector<ColliderRecord*> ranked_;
   ContactTracker tracker_;
   EventBatch delivering_;
   Collision collision_;  // reused for every contact callback
