@@ -6,6 +6,7 @@
 
 #include "cubes/Enemy2048.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyBottom.h"
 #include "enemies/EnemyController.h"
 #include "enemies/EnemyHandler.h"
 #include "enemies/EnemyTop.h"
@@ -107,7 +108,10 @@ void CheckWaves(const engine::Scene& s, Report& r) {
       r.Add(ce, "EnemyController", "enemiesCount",
             std::to_string(controller->enemiesCount) + ", but the waves put " +
                 std::to_string(enemies) + " enemies into battle");
-    (void)kRiserMinPeriod;
+    if (h->delayTime < kRiserMinPeriod && !All<EnemyBottom>(s).empty())
+      r.Add(he, "EnemyHandler", "delayTime",
+            std::to_string(h->delayTime) + ": a level with risers needs a period of at least " +
+                std::to_string(kRiserMinPeriod) + " s (the dive pauses for the period less 3 s)");
   }
 }
 

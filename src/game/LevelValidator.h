@@ -1,10 +1,10 @@
 #pragma once
 // Checks a level's data against what the game's code takes for granted, without playing it:
 // wave counts and members, ball tuning that agrees with its template, the balls a level places,
-// the riser's minimum period, wave drivers above enemies and pickups, the bomb's layer, a colour
-// row for every number a cube can reach, the faller's parent placement, the player's range
-// inside the walls, and templates that resolve. Each problem is one line naming the file, the
-// entity, the component and the field.
+// the riser's minimum period, a wave driver above every enemy (the loader itself refuses a
+// pickup without one), the bomb's layer, a colour row for every number a cube can reach, the
+// faller's parent placement, the player's range inside the walls, and templates that resolve.
+// Each problem is one line naming the file, the entity, the component and the field.
 
 #include <string>
 #include <vector>

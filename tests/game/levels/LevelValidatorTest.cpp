@@ -68,6 +68,11 @@ TEST(LevelValidator, EachBadFixtureGetsItsLine) {
        "past the walls at -4.5 .. 4.5"},
       {"template", ": entity 'Enemies/E1', component 'EnemySimple', field 'dieVFX': no template"},
       {"cube_count", "field 'enemiesCount': 2, but the level has 1 cubes"},
+      {"riser_period",
+       ": entity 'Enemies', component 'EnemyHandler', field 'delayTime': 2: a level with risers "
+       "needs a period of at least 3 s"},
+      {"pickup_driver",
+       ": entity 'StrayPickup', component 'Boost': no EnemyHandler on the pickup or above it"},
       {"malformed", ": malformed JSON at line 2, column 12"},
   };
   TestGame g(RICOCHET_LEVELS_DIR);
@@ -82,7 +87,8 @@ TEST(LevelValidator, EachBadFixtureGetsItsLine) {
 
 TEST(LevelValidator, GoodLevelsOfBothModesPass) {
   TestGame g(RICOCHET_LEVELS_DIR);
-  for (const char* name : {"good_stickman", "good_cubes"}) {
+  // good_pickup: a pickup in a wave is not one of the enemies the controller counts.
+  for (const char* name : {"good_stickman", "good_cubes", "good_pickup"}) {
     size_t count = 0;
     EXPECT_EQ(Problems(g, name, count), "") << name;
   }

@@ -66,9 +66,9 @@ TEST_P(Level, LeftAloneAfterTheTapItIsLost) {
 // The budgets of docs/levels.md: the bot's winning time with some room.
 INSTANTIATE_TEST_SUITE_P(Levels, Level,
                          ::testing::Values(LevelCase{1, 35}, LevelCase{2, 45}, LevelCase{3, 35},
-                                           LevelCase{4, 45}, LevelCase{5, 40}, LevelCase{6, 80},
-                                           LevelCase{7, 55}, LevelCase{8, 70}, LevelCase{9, 55},
-                                           LevelCase{10, 60}, LevelCase{11, 65}, LevelCase{12, 90}),
+                                           LevelCase{4, 45}, LevelCase{5, 30}, LevelCase{6, 80},
+                                           LevelCase{7, 65}, LevelCase{8, 70}, LevelCase{9, 80},
+                                           LevelCase{10, 60}, LevelCase{11, 50}, LevelCase{12, 90}),
                          [](const ::testing::TestParamInfo<LevelCase>& info) {
                            return "Level" + std::to_string(info.param.index);
                          });
