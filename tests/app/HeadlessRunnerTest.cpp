@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,23 +21,11 @@ struct Result {
 };
 
 std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return testing_support::ReadFile(p);
 }
 
 class Runner : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("ricochet-runner-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path Write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name) << text;
     return dir_ / name;
@@ -48,7 +38,8 @@ class Runner : public ::testing::Test {
     return {WEXITSTATUS(status), Slurp(dir_ / "out"), Slurp(dir_ / "err")};
   }
 
-  fs::path dir_;
+  testing_support::TempDir tmp_;  // a folder of this test's own
+  fs::path dir_ = tmp_.Path();
 };
 
 const std::string kMinimal = std::string(RICOCHET_LEVELS_DIR) + "/minimal.json";

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/ui/UIText.h"
+#include "support/TempDir.h"
 #include "support/TestEngine.h"
 
 namespace fs = std::filesystem;
@@ -21,19 +22,12 @@ namespace {
 // A levels directory of its own per test, removed afterwards.
 class LevelDir {
  public:
-  LevelDir() {
-    dir_ = fs::temp_directory_path() /
-           ("ricochet-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "templates");
-  }
-  ~LevelDir() { fs::remove_all(dir_); }
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
-  std::string Path() const { return dir_.string(); }
+  LevelDir() { fs::create_directories(dir_.Path() / "templates"); }
+  void Write(const std::string& rel, const std::string& text) { dir_.Write(rel, text); }
+  std::string Path() const { return dir_.Dir(); }
 
  private:
-  fs::path dir_;
+  testing_support::TempDir dir_;
 };
 
 const char* kGood = R"({"entities": [{"id": "good", "name": "Good",

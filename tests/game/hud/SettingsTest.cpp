@@ -10,6 +10,7 @@
 #include "platform/services/Store.h"
 #include "platform/ui/UILayout.h"
 #include "platform/ui/UIText.h"
+#include "support/TempDir.h"
 #include "support/TestEngine.h"
 
 using testing_support::TestGame;
@@ -51,8 +52,8 @@ TEST(Settings, FirstLaunchShowsOnAndCreatesTheKey) {
 }
 
 TEST(Settings, SwitchingOffSurvivesARestartAndSilencesEveryPreset) {
-  std::string store = ::testing::TempDir() + "/ricochet-settings.sqlite";
-  std::remove(store.c_str());
+  testing_support::TempDir dir;
+  std::string store = dir.Dir() + "/store.sqlite";
   {
     TestGame g(kDir, 1, store);
     g.LoadIndex(1);
@@ -80,7 +81,6 @@ TEST(Settings, SwitchingOffSurvivesARestartAndSilencesEveryPreset) {
   EXPECT_TRUE(rec.played.empty());
   EXPECT_TRUE(g.TraceLines("haptic").empty());
   g.E().GetHaptics().SetBackend(nullptr);
-  std::remove(store.c_str());
 }
 
 TEST(Settings, TheGameStartClosesTheWindowAndRemovesTheIcon) {

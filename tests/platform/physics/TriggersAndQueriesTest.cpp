@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/physics/PhysicsTestScene.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -176,11 +177,10 @@ class PhysicsSettingsErrors : public PhysicsScene,
                               public ::testing::WithParamInterface<BadSettings> {};
 
 TEST_P(PhysicsSettingsErrors, NameTheKeyAndWhatWasExpected) {
-  std::string path = ::testing::TempDir() + "/physics_settings_" + GetParam().name + ".json";
-  {
-    std::ofstream out(path);
-    out << "{\"physics\": " << GetParam().json << ", \"entities\": []}";
-  }
+  testing_support::TempDir dir;
+  std::string path =
+      dir.Write(std::string("physics_settings_") + GetParam().name + ".json",
+                std::string("{\"physics\": ") + GetParam().json + ", \"entities\": []}");
   std::string err = engine_->LoadScenePath(path);
   EXPECT_NE(err.find("\"physics\""), std::string::npos) << err;
   EXPECT_NE(err.find(GetParam().error), std::string::npos) << err;

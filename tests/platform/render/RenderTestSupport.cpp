@@ -6,21 +6,8 @@ namespace render_test {
 
 namespace fs = std::filesystem;
 
-SceneFiles::SceneFiles() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir_ = fs::temp_directory_path() /
-         ("ricochet-render-" + std::string(info->test_suite_name()) + "-" + info->name());
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-}
-
-SceneFiles::~SceneFiles() {
-  fs::remove_all(dir_);
-}
-
 std::string SceneFiles::Write(const std::string& name, const std::string& text) const {
-  std::ofstream(dir_ / name) << text;
-  return (dir_ / name).string();
+  return dir_.Write(name, text);
 }
 
 void OffscreenTest::SetUp() {

@@ -13,20 +13,19 @@
 #include "platform/render/Image.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/window/OffscreenContext.h"
+#include "support/TempDir.h"
 
 namespace render_test {
 
 /// A levels directory of its own for one test, removed afterwards.
 class SceneFiles {
  public:
-  SceneFiles();
-  ~SceneFiles();
   /// Writes `text` to `name` in the directory; returns the file's path.
   std::string Write(const std::string& name, const std::string& text) const;
-  std::string Dir() const { return dir_.string(); }
+  std::string Dir() const { return dir_.Dir(); }
 
  private:
-  std::filesystem::path dir_;
+  testing_support::TempDir dir_;
 };
 
 /// A fixture with a current offscreen GL context and a renderer.
