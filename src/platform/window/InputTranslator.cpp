@@ -72,6 +72,9 @@ void InputTranslator::Apply(const WindowEvent& e, Input& input) {
     case WindowEvent::kFocusGained:
       focused_ = true;
       return;
+    case WindowEvent::kKey:
+      input.QueueKey(e.key);
+      return;
     case WindowEvent::kEscape:
     case WindowEvent::kQuit:
       quit_ = true;

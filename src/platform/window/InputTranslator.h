@@ -23,6 +23,7 @@ struct WindowEvent {
     kFocusLost,
     kFocusGained,
     kEscape,  ///< the Escape key went down
+    kKey,     ///< another key went down: `key`, a lowercase letter or a digit
     kQuit,    ///< the window was closed
   };
   Kind kind = kMouseMove;  ///< what happened
@@ -30,6 +31,7 @@ struct WindowEvent {
   /// top-left corner.
   float x = 0, y = 0;
   int64_t finger = 0;  ///< the finger's id (touch events)
+  int key = 0;         ///< kKey: 'a'..'z' or '0'..'9'
   /// Mouse events that the system made up from touches (the fingers are handled already).
   bool fromTouch = false;
   int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;  ///< kResized
@@ -40,8 +42,8 @@ class InputTranslator {
   /// The window's size in points and its drawable size in pixels (they differ on high-DPI
   /// screens). Also sets the engine's screen size.
   void SetSizes(int width, int height, int pixelWidth, int pixelHeight, Input& input);
-  /// Applies one event: queues pointer events on `input`, updates the screen size, focus and
-  /// quit state.
+  /// Applies one event: queues pointer events and key presses on `input`, updates the screen
+  /// size, focus and quit state.
   void Apply(const WindowEvent& e, Input& input);
 
   /// Escape or closing the window was seen.

@@ -110,10 +110,20 @@ bool Window::PumpEvents(Input& input) {
       case SDL_QUIT:
         we.kind = WindowEvent::kQuit;
         break;
-      case SDL_KEYDOWN:
-        if (ev.key.keysym.sym != SDLK_ESCAPE || ev.key.repeat) continue;
-        we.kind = WindowEvent::kEscape;
+      case SDL_KEYDOWN: {
+        if (ev.key.repeat) continue;
+        SDL_Keycode sym = ev.key.keysym.sym;
+        if (sym == SDLK_ESCAPE) {
+          we.kind = WindowEvent::kEscape;
+        } else if ((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9)) {
+          // SDL names letter keys by their lowercase character, whatever the modifiers.
+          we.kind = WindowEvent::kKey;
+          we.key = static_cast<int>(sym);
+        } else {
+          continue;
+        }
         break;
+      }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (ev.button.button != SDL_BUTTON_LEFT) continue;

@@ -1,8 +1,9 @@
 #pragma once
 // The game's window: an SDL2 window with an OpenGL 3.3 core context (OpenGL ES 3.0 where only
 // that is offered), feeding the mouse and touch into the engine's primary pointer and the
-// window's pixel size into its screen size. Escape or closing the window asks to quit; the
-// window reports focus so that the caller can hold the game clock while it is in the background.
+// window's pixel size into its screen size; letter and digit keys go to the engine's key presses.
+// Escape or closing the window asks to quit; the window reports focus so that the caller can hold
+// the game clock while it is in the background.
 // Haptic presets rumble attached game controllers through `Rumble()`.
 //
 // Everything SDL stays inside. In a browser page the window is the page's canvas, sized to the

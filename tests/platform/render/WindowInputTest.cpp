@@ -141,3 +141,16 @@ TEST_F(Translator, ResizingSetsTheScreenSize) {
   input_.Sample();
   EXPECT_EQ(input_.PointerPosition(), (Vec2{200, 450}));
 }
+
+TEST_F(Translator, KeysReachTheEngineForOneFrame) {
+  WindowEvent e = Simple(WindowEvent::kKey);
+  e.key = 'w';
+  Apply(e);
+  EXPECT_FALSE(input_.KeyDown('w')) << "a key takes effect at the next frame";
+  input_.Sample();
+  EXPECT_TRUE(input_.KeyDown('w'));
+  EXPECT_FALSE(input_.KeyDown('l'));
+  EXPECT_FALSE(t_.QuitRequested()) << "only Escape quits";
+  input_.Sample();
+  EXPECT_FALSE(input_.KeyDown('w')) << "pressed once, seen once";
+}

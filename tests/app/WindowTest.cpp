@@ -1,0 +1,59 @@
+// The game in a real window on a private X server, driven by xdotool as a player drives it:
+// keys and pointer clicks go through the window system, and the outcome is read from what the
+// game writes (its publisher log, its store).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace {
+
+class InWindow : public ::testing::Test {
+ protected:
+  // Plays `actions` (xdotool commands separated by ';') at the game started with `args`; the
+  // game keeps its store and publisher log in this test's folder, and its home is that folder.
+  int Play(const std::string& actions, const std::string& args) {
+    std::string cmd = "HOME=" + dir_.Dir() + " XDG_DATA_HOME=" + dir_.Dir() + "/data " +
+                      RICOCHET_TEST_SUPPORT_DIR + "/in_window.sh " + RICOCHET_BINARY + " '" +
+                      actions + "' --store " + Store() + " " + args + " >" + dir_.Dir() +
+                      "/out 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Store() const { return dir_.Dir() + "/store.sqlite"; }
+  std::string PublisherLog() const {
+    return testing_support::ReadFile(dir_.Dir() + "/publisher.jsonl");
+  }
+  std::string Output() const { return testing_support::ReadFile(dir_.Dir() + "/out"); }
+
+  testing_support::TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(InWindow, DevKeysWinAndLoseTheLevel) {
+  struct Case {
+    const char* key;
+    const char* result;  // the level end the publisher hears
+  };
+  const Case cases[] = {{"w", "\"win\""}, {"l", "\"lose\""}};
+  for (const Case& c : cases) {
+    std::remove((dir_.Dir() + "/publisher.jsonl").c_str());
+    ASSERT_EQ(Play(std::string("sleep 0.5; key ") + c.key + "; sleep 0.5", "--dev --scene 1"), 0)
+        << Output();
+    std::string log = PublisherLog();
+    EXPECT_NE(log.find("\"call\":\"RaiseLevelFinishedEvent\""), std::string::npos)
+        << "key " << c.key << ": " << log;
+    EXPECT_NE(log.find(c.result), std::string::npos) << "key " << c.key << ": " << log;
+  }
+}
+
+TEST_F(InWindow, WithoutDevTheKeysDoNothing) {
+  ASSERT_EQ(Play("sleep 0.5; key w; key l; sleep 0.5", "--scene 1"), 0) << Output();
+  EXPECT_EQ(PublisherLog().find("RaiseLevelFinishedEvent"), std::string::npos) << PublisherLog();
+}
