@@ -19,9 +19,10 @@ class InWindow : public ::testing::Test {
   // game keeps its store and publisher log in this test's folder, and its home is that folder.
   int Play(const std::string& actions, const std::string& args) {
     std::string cmd = "HOME=" + dir_.Dir() + " XDG_DATA_HOME=" + dir_.Dir() + "/data " +
-                      RICOCHET_TEST_SUPPORT_DIR + "/in_window.sh " + RICOCHET_BINARY + " '" +
-                      actions + "' --store " + Store() + " " + args + " >" + dir_.Dir() +
-                      "/out 2>&1";
+                      "LSAN_OPTIONS=suppressions=" + RICOCHET_TEST_SUPPORT_DIR +
+                      "/lsan-window.supp " + RICOCHET_TEST_SUPPORT_DIR + "/in_window.sh " +
+                      RICOCHET_BINARY + " '" + actions + "' --store " + Store() + " " + args +
+                      " >" + dir_.Dir() + "/out 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -4,25 +4,46 @@
 #   in_window.sh BINARY 'xdotool command; sleep 0.5; xdotool command' [GAME ARGS...]
 # Each command is an xdotool subcommand line ("key w", "mousemove 270 480 click 1"); "sleep S"
 # waits. The game is asked to quit with Escape afterwards. Exits with the game's status, or 124
-# when the game or the window does not come in time.
+# when the X server, the game or its window does not come in time.
 set -euo pipefail
 binary=$1
 actions=$2
 shift 2
-exec timeout 90 xvfb-run -a -s "-screen 0 1080x1920x24" bash -c '
-  binary=$1 actions=$2
-  shift 2
-  "$binary" "$@" &
-  game=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Ricochet$" | head -n 1) || {
-    kill "$game" 2>/dev/null; exit 124; }
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
-  IFS=";" read -ra steps <<<"$actions"
-  for step in "${steps[@]}"; do
-    read -ra words <<<"$step"
-    [ ${#words[@]} -eq 0 ] && continue
-    if [ "${words[0]}" = sleep ]; then sleep "${words[1]}"; else xdotool "${words[@]}"; fi
-  done
-  xdotool key --window "$window" Escape
-  wait "$game"
-' in_window "$binary" "$actions" "$@"
+
+work=$(mktemp -d)
+server=""
+game=""
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null || true
+  [ -n "$server" ] && kill "$server" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The server picks a free display number itself and writes it out, so that servers started at
+# the same moment never share one.
+Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; exit 124; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+"$binary" "$@" &
+game=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Ricochet$" | head -n 1) || exit 124
+xdotool windowfocus --sync "$window"
+IFS=";" read -ra steps <<<"$actions"
+for step in "${steps[@]}"; do
+  read -ra words <<<"$step"
+  [ ${#words[@]} -eq 0 ] && continue
+  if [ "${words[0]}" = sleep ]; then sleep "${words[1]}"; else xdotool "${words[@]}"; fi
+done
+xdotool key --window "$window" Escape
+status=0
+timeout 30 tail --pid="$game" -f /dev/null || status=124
+wait "$game" || status=$?
+game=""
+exit "$status"
