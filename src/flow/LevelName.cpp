@@ -1,5 +1,6 @@
 #include "flow/LevelName.h"
 
+#include <limits>
 #include <string>
 
 #include "flow/GameEvents.h"
@@ -28,8 +29,10 @@ void LevelName::OnStart() {
 
 void LevelName::SaveData() {
   engine::Store& store = GetEngine().GetStore();
-  if (store.HasKey("currentLevel"))
-    store.SetInt("currentLevel", store.GetInt("currentLevel", 1) + 1);
+  if (!store.HasKey("currentLevel")) return;
+  // A stored number at the top of the range stays there rather than wrapping to a negative one.
+  int level = store.GetInt("currentLevel", 1);
+  store.SetInt("currentLevel", level < std::numeric_limits<int>::max() ? level + 1 : level);
 }
 
 }  // namespace game

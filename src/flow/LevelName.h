@@ -14,7 +14,8 @@ class LevelName : public engine::Component {
 
   void OnCreated() override;
   void OnStart() override;
-  /// Handler of onNextLevelButtonClick: stores "currentLevel" + 1 when the key exists.
+  /// Handler of onNextLevelButtonClick: stores "currentLevel" + 1 when the key exists (the
+  /// largest int stays as it is).
   void SaveData();
 };
 
