@@ -1,6 +1,7 @@
 #include "flow/LevelSuccessUI.h"
 
 #include "flow/GameEvents.h"
+#include "flow/LevelOrder.h"
 #include "flow/LoadSceneAsync.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Store.h"
@@ -15,14 +16,20 @@ void LevelSuccessUI::NextLevel() {
   e.GetTweens().KillAll();
   bool randomOrder = store.GetBool("loadSceneRandomly", false);
   int current = GetScene().Index();
+  // A list too short for the order is refused when it loads; without one (a scene opened by its
+  // path) the levels only go on in sequence.
+  int count = static_cast<int>(e.Scenes().size());
+  bool listed = count >= LevelOrder::kMinimumScenes;
   int next;
-  if (randomOrder) {
-    next = e.GetRandom().Range(1, 8);
+  if (randomOrder && listed) {
+    int last = LevelOrder::RandomLast(count);
+    next = e.GetRandom().Range(1, last);
     // The redraw range is one shorter than the first draw's.
-    while (next == current) next = e.GetRandom().Range(1, 7);
+    while (next == current) next = e.GetRandom().Range(1, last - 1);
     store.SetInt("currentSceneIndex", next);
   } else {
-    if (current > 10) store.SetBool("loadSceneRandomly", true);
+    if (listed && current >= LevelOrder::RandomFrom(count))
+      store.SetBool("loadSceneRandomly", true);
     next = current + 1;
     store.SetInt("currentSceneIndex", next);
   }

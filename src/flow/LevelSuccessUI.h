@@ -1,6 +1,6 @@
 #pragma once
-// The success screen. Its button moves on to the next level scene: in order up to scene 11,
-// then at random among the first eight, never the one just played.
+// The success screen. Its button moves on to the next level scene: in order to the last one,
+// then at random among the first two thirds, never the one just played (see LevelOrder).
 
 #include "flow/LevelOutcomeScreen.h"
 

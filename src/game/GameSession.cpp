@@ -2,12 +2,20 @@
 
 #include <filesystem>
 
+#include "flow/LevelOrder.h"
 #include "game/GameComponents.h"
 
 namespace game {
 
+namespace {
+engine::EngineOptions WithLevelOrder(engine::EngineOptions options) {
+  options.checkSceneList = LevelOrder::CheckSceneList;
+  return options;
+}
+}  // namespace
+
 GameSession::GameSession(engine::EngineOptions options, const std::string* publisherLog)
-    : engine_(std::make_unique<engine::Engine>(std::move(options))) {
+    : engine_(std::make_unique<engine::Engine>(WithLevelOrder(std::move(options)))) {
   RegisterGameComponents(engine_->Registry());
   std::string log;
   if (publisherLog)

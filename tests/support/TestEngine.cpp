@@ -11,9 +11,11 @@ std::vector<std::string>& CallLog() {
 
 bool Recorder::logTicks = false;
 
-TestGame::TestGame(std::string levelsDir, uint64_t seed, std::string storePath) {
+TestGame::TestGame(std::string levelsDir, uint64_t seed, std::string storePath,
+                   std::string sceneList) {
   engine::EngineOptions o;
   o.levelsDir = std::move(levelsDir);
+  o.sceneList = std::move(sceneList);
   o.storePath = std::move(storePath);
   o.seed = seed;
   o.echoLog = false;

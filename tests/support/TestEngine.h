@@ -56,7 +56,7 @@ class Recorder : public engine::Component {
 class TestGame {
  public:
   explicit TestGame(std::string levelsDir = RICOCHET_FIXTURES_DIR, uint64_t seed = 1,
-                    std::string storePath = ":memory:");
+                    std::string storePath = ":memory:", std::string sceneList = "scenes.json");
   engine::Engine& E() { return session_->GetEngine(); }
   game::GameSession& Session() { return *session_; }
   /// Loads a fixture scene by path relative to the levels directory; fails the test on error.

@@ -72,6 +72,9 @@ std::string Engine::LoadSceneList() {
     fs::path p = listPath.parent_path() / entry.get<std::string>();
     scenes.push_back({p.stem().string(), p.string()});
   }
+  if (options_.checkSceneList)
+    if (std::string why = options_.checkSceneList(static_cast<int>(scenes.size())); !why.empty())
+      return listPath.string() + ": " + why;
   scenes_ = std::move(scenes);
   return {};
 }

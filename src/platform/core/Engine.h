@@ -39,6 +39,9 @@ struct EngineOptions {
   std::string levelsDir = "levels";
   /// The scene list, relative to `levelsDir` unless absolute.
   std::string sceneList = "scenes.json";
+  /// Asked about every scene list read, with its number of scenes: "" accepts it, any other
+  /// text refuses it with that reason (the game's level order needs a few scenes).
+  std::function<std::string(int sceneCount)> checkSceneList = nullptr;
   /// The persistent store file; empty for the user's data directory, ":memory:" for none.
   std::string storePath;
   uint64_t seed = 1;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "flow/LevelFailedUI.h"
 #include "flow/LevelManager.h"
 #include "flow/LevelSuccessUI.h"
@@ -150,4 +152,65 @@ TEST(Progression, RestartReplaysTheSceneAndChangesNothingStored) {
   EXPECT_EQ(g.E().ActiveScene()->Index(), 6);
   EXPECT_EQ(Title(g), "Level 9");
   EXPECT_EQ(g.TraceLines("store").size(), writes);
+}
+
+TEST(Progression, AShorterSceneListHasItsOwnLastLevelAndRandomRange) {
+  // Six scenes: levels 1 to 5; leaving 4 switches to random order, draws are among 1 to 3.
+  struct Case {
+    int from;
+    bool randomBefore;
+    int lowest, highest;  // where the next level may be
+    bool randomAfter;
+  };
+  const Case cases[] = {
+      {3, false, 4, 4, false},
+      {4, false, 5, 5, true},
+      {5, true, 1, 3, true},
+      {2, true, 1, 3, true},
+  };
+  for (const Case& c : cases) {
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+      TestGame g(kDir, seed, ":memory:", "scenes6.json");
+      g.E().GetStore().SetBool("loadSceneRandomly", c.randomBefore);
+      g.LoadIndex(c.from);
+      g.Run(1);
+      PressNextLevel(g);
+      g.Run(1);
+      int next = g.E().ActiveScene()->Index();
+      std::string what = "from " + std::to_string(c.from) + ", seed " + std::to_string(seed);
+      EXPECT_GE(next, c.lowest) << what;
+      EXPECT_LE(next, c.highest) << what;
+      EXPECT_NE(next, c.from) << what;
+      EXPECT_EQ(g.E().GetStore().GetInt("currentSceneIndex", 0), next) << what;
+      EXPECT_EQ(g.E().GetStore().GetBool("loadSceneRandomly", false), c.randomAfter) << what;
+    }
+  }
+}
+
+TEST(Progression, ASceneListTooShortForTheOrderIsRefusedNamingIt) {
+  TestGame g(kDir, 1, ":memory:", "scenes3.json");
+  std::string error = g.E().LoadSceneList();
+  EXPECT_NE(error.find("scenes3.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("3 scenes"), std::string::npos) << error;
+  EXPECT_NE(error.find("at least 6"), std::string::npos) << error;
+  EXPECT_TRUE(g.E().Scenes().empty()) << "nothing of the list is kept";
+  TestGame shipped(RICOCHET_LEVELS_DIR);
+  EXPECT_EQ(shipped.E().LoadSceneList(), "") << "the shipped list is long enough";
+}
+
+TEST(Progression, TheLevelNumberStopsAtTheLargestInt) {
+  const int top = std::numeric_limits<int>::max();
+  struct Case {
+    int stored, expected;
+  };
+  for (const Case& c : {Case{top - 1, top}, Case{top, top}}) {
+    TestGame g(kDir);
+    g.E().GetStore().SetInt("currentLevel", c.stored);
+    g.LoadIndex(2);
+    g.Run(1);
+    PressNextLevel(g);
+    EXPECT_EQ(g.E().GetStore().GetInt("currentLevel", 0), c.expected) << c.stored;
+    g.Run(2);
+    EXPECT_EQ(Title(g), "Level " + std::to_string(c.expected)) << c.stored;
+  }
 }
