@@ -33,15 +33,27 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 
 "$binary" "$@" &
 game=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Ricochet$" | head -n 1) || exit 124
-xdotool windowfocus --sync "$window"
+# The window is looked up again before every command: keys go to the focused window.
+focus() {
+  local window
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Ricochet$" | head -n 1) || return 1
+  xdotool windowfocus --sync "$window" 2>/dev/null
+}
+focus || exit 124
 IFS=";" read -ra steps <<<"$actions"
 for step in "${steps[@]}"; do
   read -ra words <<<"$step"
   [ ${#words[@]} -eq 0 ] && continue
-  if [ "${words[0]}" = sleep ]; then sleep "${words[1]}"; else xdotool "${words[@]}"; fi
+  if [ "${words[0]}" = sleep ]; then
+    sleep "${words[1]}"
+  else
+    focus || exit 124
+    xdotool "${words[@]}"
+  fi
 done
-xdotool key --window "$window" Escape
+if kill -0 "$game" 2>/dev/null; then
+  focus && xdotool key Escape || true
+fi
 status=0
 timeout 30 tail --pid="$game" -f /dev/null || status=124
 wait "$game" || status=$?
