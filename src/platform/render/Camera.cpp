@@ -21,6 +21,11 @@ float Camera::TanHalfFov() const {
   return tanFov_;
 }
 
+float Camera::TanHalfFov(float aspect) const {
+  float t = TanHalfFov();
+  return aspect > 0.f && aspect < minAspect ? t * (minAspect / aspect) : t;
+}
+
 void Camera::ViewAxes(Quat r, Vec3& right, Vec3& up, Vec3& forward) const {
   if (!(r == axesFor_)) {
     right_ = r * Vec3{1, 0, 0};
@@ -40,7 +45,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, int width, int height) const {
   ViewAxes(e.Rotation(), right, up, forward);
   float x = Vec3::Dot(d, right), y = Vec3::Dot(d, up), z = Vec3::Dot(d, forward);
   float w = static_cast<float>(width), h = static_cast<float>(height);
-  float t = TanHalfFov();
+  float t = TanHalfFov(w / h);
   // A point in the camera's plane has no screen position; keep the arithmetic finite.
   float depth = std::fabs(z) < 1e-6f ? std::copysign(1e-6f, z) : z;
   float ndcX = x / (depth * t * (w / h));
@@ -56,7 +61,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen, int width, int height) const {
   const Entity& e = GetEntity();
   float w = static_cast<float>(width), h = static_cast<float>(height);
-  float t = TanHalfFov();
+  float t = TanHalfFov(w / h);
   float ndcX = screen.x / w * 2.f - 1.f;
   float ndcY = screen.y / h * 2.f - 1.f;
   Vec3 local{ndcX * screen.z * t * (w / h), ndcY * screen.z * t, screen.z};

@@ -25,6 +25,10 @@ class Camera : public Component {
   float farClip = 1000.f;
   /// What the screen shows where nothing is drawn.
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+  /// Narrowest screen (width / height) the scene is framed for; 0 = no limit. On a narrower
+  /// screen, a tall phone say, the vertical field of view widens so that the view still spans
+  /// the width it spans at this ratio, and nothing at the sides is cut off.
+  float minAspect = 0.f;
 
   /// The screen point of a world point on a screen of `width` x `height` pixels: x to the right
   /// and y upwards in pixels from the bottom-left corner, z the depth in world units in front of
@@ -38,15 +42,20 @@ class Camera : public Component {
   /// The same on the engine's current screen size.
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
 
+  /// tan(half the vertical field of view) on a screen of `aspect` = width / height: the field of
+  /// view, widened on screens narrower than `minAspect`.
+  float TanHalfFov(float aspect) const;
+
   /// The scene's main camera, or nullptr when it has no active camera.
   static Camera* Main(const Scene& scene);
 
-  /// Level data: "fieldOfView", "nearClip", "farClip", "backgroundColor".
+  /// Level data: "fieldOfView", "nearClip", "farClip", "backgroundColor", "minAspect".
   static void Declare(TypeBuilder<Camera>& t) {
     t.Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClip", &Camera::nearClip)
         .Field("farClip", &Camera::farClip)
-        .Field("backgroundColor", &Camera::backgroundColor);
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("minAspect", &Camera::minAspect);
   }
 
  private:

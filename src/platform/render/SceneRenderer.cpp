@@ -453,7 +453,7 @@ void SceneRenderer::Impl::Draw3D(const Camera& cam, int width, int height, doubl
   float nearClip = std::max(cam.nearClip, 1e-4f);
   float farClip = std::max(cam.farClip, nearClip * 2.f);
   glm::mat4 proj =
-      glm::perspective(Clamp(cam.fieldOfView, 1.f, 179.f) * kDegToRad, aspect, nearClip, farClip);
+      glm::perspective(2.f * std::atan(cam.TanHalfFov(aspect)), aspect, nearClip, farClip);
   glm::mat4 viewProj = proj * view;
 
   Vec3 lightDir = Vec3{-0.3f, -0.8f, 0.5f}.Normalized();

@@ -98,3 +98,32 @@ TEST_F(CameraProjection, MainCameraPrefersTheTaggedOne) {
   second->SetActive(false);
   EXPECT_EQ(Camera::Main(scene), camera_) << "inactive cameras do not count";
 }
+
+TEST_F(CameraProjection, NarrowerScreensThanMinAspectKeepTheFramedWidth) {
+  // Framed for 9:16: a point on the right edge of a 1080x1920 screen stays on the right edge of a
+  // taller phone screen, and the vertical view widens by the same factor; a wider screen keeps the
+  // authored vertical field of view.
+  camera_->minAspect = 1080.f / 1920.f;
+  const float t = std::tan(30.f * 3.14159265f / 180.f);
+  const Vec3 rightEdge{10 * t * camera_->minAspect, 0, 10};
+  const Vec3 topEdge{0, 10 * t, 10};
+  struct Case {
+    int w, h;
+    Vec3 world;
+    Vec3 screen;
+  };
+  const Case cases[] = {
+      {1080, 1920, rightEdge, {1080, 960, 10}},
+      {1080, 1920, topEdge, {540, 1920, 10}},
+      {780, 1688, rightEdge, {780, 844, 10}},
+      {780, 1688, topEdge, {390, 844 + 844 * (780.f / 1688.f) / camera_->minAspect, 10}},
+      {1080, 1080, topEdge, {540, 1080, 10}},
+  };
+  for (const Case& c : cases) {
+    std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
+    ExpectNear(camera_->WorldToScreenPoint(c.world, c.w, c.h), c.screen, what);
+    Vec3 back = camera_->ScreenToWorldPoint(c.screen, c.w, c.h);
+    EXPECT_NEAR(back.x, c.world.x, 1e-3f) << what;
+    EXPECT_NEAR(back.y, c.world.y, 1e-3f) << what;
+  }
+}
