@@ -205,3 +205,49 @@ TEST_F(Runner, AutoplayWinsTheStickmanLevelThroughThePointer) {
   EXPECT_NE(t.find(R"("event":"onLevelSuccess")"), std::string::npos);
   EXPECT_EQ(t.find(R"("event":"onLevelFailed")"), std::string::npos);
 }
+
+TEST_F(Runner, AFreshPlayerGoesThroughTheTwelveLevelsInOrderThenAtRandom) {
+  // From the entry scene on a fresh store: each level is started with a tap, won with the dev key
+  // W, and left through the success screen's next-level button, fourteen times.
+  std::string script;
+  auto at = [&](double t, const std::string& action) {
+    script += "{\"t\":" + std::to_string(t) + "," + action + "}\n";
+  };
+  for (int i = 0; i < 14; ++i) {
+    const double t = 1.0 + 4.0 * i;
+    at(t, "\"down\":[540,400]");
+    at(t + 0.05, "\"up\":true");
+    at(t + 0.5, "\"key\":\"w\"");
+    at(t + 3.3, "\"down\":[540,710]");
+    at(t + 3.35, "\"up\":true");
+  }
+  fs::path input = Write("levels.jsonl", script);
+  fs::path trace = dir_ / "trace.jsonl";
+  Result r = Run("--headless --dev --scene 0 --seconds 58 --input " + input.string() + " --store " +
+                 (dir_ / "store.sqlite").string() + " --trace " + trace.string());
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<int> scenes;
+  std::vector<std::string> names;
+  std::istringstream lines(Slurp(trace));
+  for (std::string l; std::getline(lines, l);) {
+    if (l.find("\"type\":\"scene\"") == std::string::npos) continue;
+    size_t i = l.find("\"index\":") + 8;
+    scenes.push_back(std::stoi(l.substr(i)));
+    size_t n = l.find("\"name\":\"") + 8;
+    names.push_back(l.substr(n, l.find('"', n) - n));
+  }
+  ASSERT_EQ(scenes.size(), 16u) << "the entry scene, twelve levels in order, two at random";
+  for (int i = 0; i <= 12; ++i) EXPECT_EQ(scenes[static_cast<size_t>(i)], i);
+  for (int i = 1; i <= 12; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "level%02d", i);
+    EXPECT_EQ(names[static_cast<size_t>(i)], name) << "each level its own scene";
+  }
+  for (size_t i = 13; i < scenes.size(); ++i) {
+    EXPECT_GE(scenes[i], 1);
+    EXPECT_LE(scenes[i], 8);
+    EXPECT_NE(scenes[i], scenes[i - 1]);
+  }
+  EXPECT_NE(Slurp(trace).find(R"("key":"currentLevel","value":15)"), std::string::npos)
+      << "the level number keeps counting past 12";
+}
