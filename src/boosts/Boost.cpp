@@ -32,13 +32,17 @@ void Boost::OnStart() {
   if (EnemyHandler* handler = GetEntity().GetComponentInParent<EnemyHandler>())
     delayTime = static_cast<float>(handler->delayTime);
   targetPositionZ = GetEntity().Position().z - moveStep;
+  FallingToCell();
+  StartRoutine(MoveEmemiesToForward());
+}
+
+void Boost::FallingToCell() {
   const engine::ComponentRef<Boost> self(this);
   engine::MoveY(GetEngine().GetTweens(), GetEntity(), yPos, kFallSeconds)
       .SetEase(engine::Ease::InQuad)
       .OnComplete([self] {
         if (Boost* boost = self.Get()) boost->CellsCollidedVFX();
       });
-  StartRoutine(MoveEmemiesToForward());
 }
 
 engine::Routine Boost::MoveEmemiesToForward() {

@@ -63,6 +63,9 @@ class Boost : public engine::Component {
   }
 
  private:
+  /// The fall onto the floor: the world y to `yPos` in 1 s with a quadratic ease-in, then the
+  /// landing burst.
+  void FallingToCell();
   /// The event, the burst, the removal; once per pickup.
   void Collect(engine::Entity* by);
   /// Spawns the burst where the pickup is.

@@ -21,15 +21,11 @@ void EnemyArriving::EnterBattle(float heightOffset) {
   SetStartHealth();
 }
 
-void EnemyArriving::BeginArrival() {
-  ReadDelayTime();
-  targetPositionZ = GetEntity().Position().z - moveStep;
+void EnemyArriving::MoveToFloor() {
   const engine::ComponentRef<EnemyArriving> self(this);
   MoveY(yPos, kArrivalSeconds, engine::Ease::InQuad).OnComplete([self] {
     if (EnemyArriving* enemy = self.Get()) enemy->InstantiateVFX();
   });
-  SubscribeStopMovement();
-  StartStepRoutine();
 }
 
 engine::Tween EnemyArriving::MoveY(float y, float seconds, engine::Ease ease) {

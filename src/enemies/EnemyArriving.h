@@ -21,9 +21,9 @@ class EnemyArriving : public EnemyWalker {
   /// Entering battle: the animator; the entity moved to (x, yPos + `heightOffset`, z - moveStep);
   /// the bar 1 s from now; startHealth = health.
   void EnterBattle(float heightOffset);
-  /// The first frame: the period, the next step's target, the way to the floor, the stop on
-  /// death and the step routine (whose first request comes one period later).
-  void BeginArrival();
+  /// The way to the floor: the world y to `yPos` in 1 s with a quadratic ease-in, then
+  /// InstantiateVFX. The kinds' FallingToCell and RiseToCell.
+  void MoveToFloor();
   /// Tweens the world y to `y` over `seconds` with `ease`; the tween ends with the entity.
   engine::Tween MoveY(float y, float seconds, engine::Ease ease);
   /// Spawns `vfx` at `at` without rotation and removes it `seconds` later, whatever happens to

@@ -31,9 +31,14 @@ void EnemyBottom::OnActivated() {
 
 void EnemyBottom::OnStart() {
   HideVFX();
-  BeginArrival();
+  targetPositionZ = GetEntity().Position().z - moveStep;
+  ReadDelayTime();
+  RiseToCell();
   if (GameEvents* hub = GameEvents::gameEvents.Get())
     hub->onEnemyHandlerDelay.Subscribe(this, &EnemyBottom::HideDownCell);
+  SubscribeStopMovement();
+  // The first step is asked for one period from now.
+  StartStepRoutine();
   if (delayTime < kBottomPauseShortfall) WarnShortPeriod();
 }
 

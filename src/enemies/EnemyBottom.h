@@ -54,6 +54,8 @@ class EnemyBottom : public EnemyArriving {
  private:
   /// The hole effect at (x, 0.84, z - 0.2).
   void HideVFX();
+  /// The rise onto the floor, ending in the surfacing.
+  void RiseToCell() { MoveToFloor(); }
   /// Logs, once per level, a period too short for the dive's pauses.
   void WarnShortPeriod() const;
 };

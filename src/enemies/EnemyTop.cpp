@@ -15,7 +15,12 @@ void EnemyTop::OnActivated() {
 }
 
 void EnemyTop::OnStart() {
-  BeginArrival();
+  ReadDelayTime();
+  targetPositionZ = GetEntity().Position().z - moveStep;
+  FallingToCell();
+  SubscribeStopMovement();
+  // The first step is asked for one period from now.
+  StartStepRoutine();
 }
 
 void EnemyTop::InstantiateVFX() {

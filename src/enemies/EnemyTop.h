@@ -48,6 +48,8 @@ class EnemyTop : public EnemyArriving {
   void StepEnded() override;
 
  private:
+  /// The fall onto the floor, ending in the landing.
+  void FallingToCell() { MoveToFloor(); }
   /// One side move over 1.5 s, out or back by the counter's parity. A step that ends while a
   /// side move runs takes the same branch again; both tweens then drive x.
   void MoveToSideCells();
