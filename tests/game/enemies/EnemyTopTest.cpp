@@ -10,6 +10,9 @@
 #include "enemies/EnemyTop.h"
 #include "game/enemies/EnemyArena.h"
 #include "platform/anim/Animator.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "player/BallStickman.h"
 
 using enemy_tests::EnemyArena;
 
@@ -148,4 +151,26 @@ TEST(EnemyTop, AHitDuringTheFallDamagesAndMayKillWithoutABar) {
     a.RunUntil([&] { return !a.Enemies().FindChild("Faller"); });
     EXPECT_EQ(a.Raises("onLevelSuccess"), 1);
   }
+}
+
+TEST(EnemyTop, ABallInItsWayHitsItInTheAirThroughThePhysics) {
+  // A ball of force 7 hangs 6 units above the floor where the faller comes down; the physics
+  // reports the contact as the falling box reaches it.
+  EnemyArena a(3, kFixture);
+  game::EnemyTop& enemy = Faller(a);
+  auto* animator = enemy.GetEntity().GetComponent<engine::Animator>();
+  engine::Entity* ball = a.s->CreateEntity("Ball");
+  ball->SetTag("Ball");
+  ball->SetPosition({0, 6, 7.5f});
+  ball->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+  ball->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+  ball->AddComponent<game::BallStickman>()->startForce = 7;
+  a.Start();
+  const double start = a.g.E().Time();
+  a.RunUntil([&] { return enemy.health != 200 || animator->GetBool("FallEnd"); });
+  EXPECT_EQ(enemy.health, 193) << "hit once, by the ball's force";
+  EXPECT_FALSE(animator->GetBool("FallEnd")) << "while still falling";
+  EXPECT_LT(a.Since(start), 1.0);
+  EXPECT_FALSE(enemy.healthBar);
+  EXPECT_EQ(a.Lines("raise", "onAddScore\",\"args\":[7]"), 1);
 }
