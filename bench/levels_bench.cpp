@@ -1,8 +1,9 @@
 // The game's twelve levels played by the bot back to back, headless at 1/60 s per frame, each
-// until it is won (or lost, or 150 s of game time have passed). Goals: the total game time at
-// least 300 times the wall time ("x_real_time"), and resident memory after the twelfth level no
-// more than 10% above that after the first ("rss_growth"): nothing a level leaves behind piles
-// up.
+// until it is won (or lost, or 150 s of game time have passed), and then the twelve once more.
+// Goals: the total game time at least 300 times the wall time ("x_real_time"), and resident
+// memory after the twelfth level no more than 10% above that after the first ("rss_growth").
+// The second round's growth ("rss_second_round") tells a one-time rise of the heap from memory
+// that piles up level after level.
 
 #include <benchmark/benchmark.h>
 
@@ -17,12 +18,13 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;
 constexpr int kLevels = 12;
+constexpr int kRounds = 2;
 constexpr int kMaxFrames = 150 * 60;
 constexpr int kOutcomeFrames = 3 * 60;
 int won = 0;
 
 void BM_TwelveLevelsByTheBot(benchmark::State& state) {
-  double gameSeconds = 0, rssFirst = 0, rssLast = 0;
+  double gameSeconds = 0, rssFirst = 0, rssTwelfth = 0, rssLast = 0;
   won = 0;
   for (auto _ : state) {
     engine::EngineOptions o = bench::GameOptions();
@@ -33,7 +35,8 @@ void BM_TwelveLevelsByTheBot(benchmark::State& state) {
       state.SkipWithError(err.c_str());
       return;
     }
-    for (int level = 1; level <= kLevels; ++level) {
+    for (int played = 1; played <= kLevels * kRounds; ++played) {
+      const int level = (played - 1) % kLevels + 1;
       // Each level starts from the seed, as a fresh launch of it would (and as the tests play it).
       e.GetRandom().SetSeed(o.seed);
       if (std::string err = e.LoadScene(level); !err.empty()) {
@@ -56,15 +59,17 @@ void BM_TwelveLevelsByTheBot(benchmark::State& state) {
       // sees it and lets go of the pointer.
       for (int f = 0; f < kOutcomeFrames; ++f) e.Frame(kDt);
       gameSeconds += kOutcomeFrames * kDt;
-      if (level == 1) rssFirst = bench::ResidentMiB();
+      if (played == 1) rssFirst = bench::ResidentMiB();
+      if (played == kLevels) rssTwelfth = bench::ResidentMiB();
     }
     rssLast = bench::ResidentMiB();
   }
   state.counters["levels_won"] = won;
   state.counters["game_s"] = gameSeconds;
   state.counters["rss_first_MiB"] = rssFirst;
-  state.counters["rss_last_MiB"] = rssLast;
-  state.counters["rss_growth"] = rssFirst > 0 ? rssLast / rssFirst : 0;
+  state.counters["rss_twelfth_MiB"] = rssTwelfth;
+  state.counters["rss_growth"] = rssFirst > 0 ? rssTwelfth / rssFirst : 0;
+  state.counters["rss_second_round"] = rssTwelfth > 0 ? rssLast / rssTwelfth : 0;
   state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TwelveLevelsByTheBot)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -76,7 +81,11 @@ int main(int argc, char** argv) {
   if (!reporter.RunAll(argc, argv)) return 1;
   const double x = reporter.Counter("BM_TwelveLevelsByTheBot", "x_real_time");
   const double growth = reporter.Counter("BM_TwelveLevelsByTheBot", "rss_growth");
-  if (x > 0) std::printf("levels won by the bot: %d of %d\n", won, kLevels);
+  const double second = reporter.Counter("BM_TwelveLevelsByTheBot", "rss_second_round");
+  if (x > 0) {
+    std::printf("levels won by the bot: %d of %d\n", won, kLevels * kRounds);
+    std::printf("resident memory after the second round over the first: %.3f\n", second);
+  }
   bool ok = bench::Verdict("twelve levels by the bot, times real time", x, x >= 300, ">= 300");
   ok &= bench::Verdict("resident memory after level 12 over level 1", growth, growth <= 1.1,
                        "<= 1.10");
