@@ -63,6 +63,13 @@ TEST(LevelValidator, EachBadFixtureGetsItsLine) {
       {"faller_parent",
        ": entity 'Enemies', field 'position': x 1: the parent of the faller 'F1' must have no x "
        "offset"},
+      {"faller_parent_turned",
+       ": entity 'Enemies', field 'rotation': the parent of the faller 'F1' must not be rotated"},
+      {"faller_parent_turned",
+       ": entity 'Enemies', field 'scale': the parent of the faller 'F1' must not be scaled"},
+      {"ball_speed",
+       ": entity 'Ball', component 'BallStickman', field 'maxSpeed': 8 must be above startSpeed "
+       "10"},
       {"range",
        "component 'PlayerMovement', field 'xMax': 4 takes the plank to x -5.2 .. 5.2, "
        "past the walls at -4.5 .. 4.5"},
