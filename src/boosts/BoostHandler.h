@@ -17,6 +17,7 @@
 #include "platform/core/Component.h"
 #include "platform/data/Fields.h"
 #include "platform/time/Routine.h"
+#include "platform/time/Tween.h"
 #include "player/BallController.h"
 #include "player/PlayerMovement.h"
 
@@ -86,6 +87,10 @@ class BoostHandler : public engine::Component {
   void KillingRandomEnemy();
   void LengthenPlank();
   void Bomb(engine::Vec3 at);
+
+  // The plank's tween back from the latest lengthening, and the scale it goes back to.
+  engine::Tween plankRestore_;
+  engine::Vec3 plankRestScale_{1, 1, 1};
 };
 
 }  // namespace game

@@ -43,10 +43,10 @@ PlankStretch StretchPlank(engine::Tweens& tweens, engine::Entity* plank, PlayerM
   return saved;
 }
 
-void RestorePlank(engine::Tweens& tweens, engine::Entity* plank, PlayerMovement* player,
-                  const PlankStretch& saved) {
+engine::Tween RestorePlank(engine::Tweens& tweens, engine::Entity* plank, PlayerMovement* player,
+                           const PlankStretch& saved) {
   if (player) player->xMax = saved.playerXMax;
-  if (plank) ScalePlankX(tweens, *plank, saved.scale.x, kResizeSeconds);
+  return plank ? ScalePlankX(tweens, *plank, saved.scale.x, kResizeSeconds) : engine::Tween{};
 }
 
 }  // namespace game

@@ -24,8 +24,9 @@ struct PlankStretch {
 /// is skipped.
 PlankStretch StretchPlank(engine::Tweens& tweens, engine::Entity* plank, PlayerMovement* player,
                           float xMax);
-/// Gives the player back its `xMax` and tweens the plank back to the saved x-scale in 0.5 s.
-void RestorePlank(engine::Tweens& tweens, engine::Entity* plank, PlayerMovement* player,
-                  const PlankStretch& saved);
+/// Gives the player back its `xMax` and tweens the plank back to the saved x-scale in 0.5 s;
+/// returns that tween (none without a plank).
+engine::Tween RestorePlank(engine::Tweens& tweens, engine::Entity* plank, PlayerMovement* player,
+                           const PlankStretch& saved);
 
 }  // namespace game

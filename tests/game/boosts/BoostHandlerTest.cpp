@@ -63,6 +63,30 @@ TEST(BoostHandler, ASecondPlankBoostDuringTheFirstIsIgnored) {
   EXPECT_FLOAT_EQ(player->xMax, 3.f);
 }
 
+TEST(BoostHandler, APlankBoostWhileThePlankShrinksBackLeavesItItsOwnWidthInTheEnd) {
+  // The first lengthening ends at 7 s and the plank shrinks back over 0.5 s; a second plank
+  // pickup 7.25 s in finds it half-way and must still give it back its authored width.
+  BoostField f;
+  auto* player = f.s->Find("Player")->GetComponent<game::PlayerMovement>();
+  engine::Entity& plank = *f.s->Find("Plank");
+  const engine::Vec3 authored = plank.LocalScale();
+  const float xMax = player->xMax;
+  f.Grant(game::BoostType::LengthenPlank);
+  f.Run(7.25f);
+  ASSERT_FALSE(f.Handler().lenghtenPlankStarted);
+  ASSERT_GT(plank.LocalScale().x, authored.x) << "still shrinking";
+  ASSERT_LT(plank.LocalScale().x, 2.4f);
+  f.Grant(game::BoostType::LengthenPlank);
+  EXPECT_TRUE(f.Handler().lenghtenPlankStarted) << "the second one is taken";
+  f.Run(0.5f + static_cast<float>(kFrame));
+  EXPECT_FLOAT_EQ(plank.LocalScale().x, 2.4f);
+  EXPECT_FLOAT_EQ(player->xMax, 3.7f);
+  f.Run(7.5f);
+  EXPECT_FLOAT_EQ(plank.LocalScale().x, authored.x);
+  EXPECT_EQ(plank.LocalScale().y, authored.y);
+  EXPECT_FLOAT_EQ(player->xMax, xMax);
+}
+
 TEST(BoostHandler, LightningStrikesTheOneEnemyOnlyWhenARandomPickLandsOnIt) {
   struct Case {
     int decoys;  // active "Enemy"-tagged entities without an enemy component
