@@ -13,6 +13,9 @@ set(prefix "${RICOCHET_WEB_PREFIX}")
 # Exceptions are caught (the level loader reports bad JSON through them).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# clang 14 takes the coroutine types from <experimental/coroutine> (platform/time/Coroutine.h) and
+# says so at every routine; newer libraries have <coroutine> and need no such shim.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # Only the header-only libraries' own folders, never the machine's whole include folder.
 set(web_headers "${CMAKE_BINARY_DIR}/web-headers")

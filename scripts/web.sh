@@ -5,16 +5,20 @@
 #   scripts/web.sh              build and serve (prints the address; Ctrl-C stops)
 #   scripts/web.sh --no-serve   build only (CI)
 #   scripts/web.sh --port N     serve on port N (default 8080)
+#   scripts/web.sh --unit-tests also build the GoogleTest suites with em++ (build-web-tests/) and
+#                               run them under node
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 serve=1
 port=8080
+unit=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-serve) serve=0 ;;
     --port) port="$2"; shift ;;
-    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
+    --unit-tests) unit=1 ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
     *) echo "web.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -40,6 +44,14 @@ for f in index.html ricochet.js ricochet.wasm ricochet.data; do
   [ -f "$out/$f" ] || { echo "web.sh: $out/$f was not built" >&2; exit 1; }
 done
 echo "built: $out (wasm $(stat -c %s "$out/ricochet.wasm") bytes, js $(stat -c %s "$out/ricochet.js"), data $(stat -c %s "$out/ricochet.data"))"
+
+if [ $unit -eq 1 ]; then
+  emcmake cmake -S . -B build-web-tests -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" \
+    -DRICOCHET_WEB_PREFIX="$prefix" -DRICOCHET_TESTS=ON -DRICOCHET_BENCH=OFF >/dev/null
+  cmake --build build-web-tests -j "$jobs" --target ricochet_tests
+  ctest --test-dir build-web-tests --output-on-failure
+fi
 
 if [ $serve -eq 1 ]; then
   echo "serving on http://127.0.0.1:$port/  (Ctrl-C stops)"

@@ -25,7 +25,9 @@ Scene::Scene(Engine& engine, std::string name, int index, std::string path)
 
 Scene::~Scene() {
   Teardown();
-  // Components may still refer to the physics world while they are freed.
+  // Components may still refer to the physics world while they are freed. In creation order with
+  // every library (clear() alone frees back to front in libc++).
+  for (std::unique_ptr<Entity>& e : entities_) e.reset();
   entities_.clear();
   physics_.reset();
 }
@@ -347,7 +349,9 @@ void Scene::FreeDead() {
     }
   }
   entities_.resize(kept);
-  dead.clear();  // components freed here, in creation order, after every callback ran
+  // Components freed here, in creation order, after every callback ran. One by one: clear()
+  // destroys front to back in libstdc++ but back to front in libc++.
+  for (std::unique_ptr<Entity>& e : dead) e.reset();
 }
 
 void Scene::Teardown() {

@@ -2,19 +2,21 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+namespace {
+// Browsers without the interface have no navigator.vibrate. (No "!==" or "===" in these blocks:
+// clang-format splits them, taking them for C++ tokens.)
+EM_JS(void, ricochet_vibrate, (int milliseconds), {
+  if (globalThis.navigator && navigator.vibrate) navigator.vibrate(milliseconds);
+});
+}  // namespace
 #endif
 
 namespace engine::detail {
 
 void VibrateDevice(uint32_t milliseconds) {
 #ifdef __EMSCRIPTEN__
-  // Browsers without the interface have no navigator.vibrate. (No "!==" or "===" in EM_ASM:
-  // clang-format splits them, taking them for C++ tokens.)
-  EM_ASM(
-      {
-        if (globalThis.navigator && navigator.vibrate) navigator.vibrate($0);
-      },
-      milliseconds);
+  ricochet_vibrate(static_cast<int>(milliseconds));
 #else
   (void)milliseconds;
 #endif
