@@ -125,6 +125,25 @@ TEST(PowerUp2048, AtTheLineTheForcePowerUpHandsOverABallAndTheOthersTheLine) {
   }
 }
 
+TEST(PowerUp2048, AThrownPowerUpThatCreepsIntoTheLineIsGrantedThere) {
+  // Through the physics world: thrown from the launch point, it lands, creeps (fast, to keep the
+  // test short) and is granted when it enters the line's trigger volume, handing over the line.
+  CubeArena a([](CubeArena& arena) {
+    arena.PowerUp().throwDelay = 0.1f;
+    arena.PowerUp().movingSpeed = 2;
+  });
+  game::PowerUp2048& cube = a.PowerUp();
+  const engine::EntityRef ref = cube.GetEntity().Ref();
+  a.RunUntil([&] { return cube.cellsCollided; });
+  EXPECT_EQ(a.Raises("onColliderPowerUp"), 0) << "landing grants nothing";
+  a.RunUntil([&] { return !ref; });
+  EXPECT_EQ(a.Lines("raise", R"("onColliderPowerUp","args":["ExtraBall",{"entity":"PowerUp")"), 1);
+  EXPECT_EQ(a.Lines("raise", R"(},{"entity":"CrossLine")"), 1) << "the line is the collector";
+  EXPECT_EQ(a.Count("Burst"), 2) << "the landing and the collection";
+  EXPECT_EQ(a.s->FindAllWithTag("Ball").size(), 1u) << "the extra ball";
+  EXPECT_EQ(a.Raises("onLevelFailed"), 0) << "a power-up is no enemy at the line";
+}
+
 TEST(PowerUpController, TimersStackBelowTheAnchorAndKeepTheirPlaces) {
   // The timer template stands at y = -300: its widgets go 150 apart below it.
   CubeArena a;
