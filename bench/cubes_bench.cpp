@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kBalls = 20;
 constexpr int kFrames = 20 * 60;
+// Where every ball, cube, particle and trail point ended up: the same before and after a change
+// that should not change the game.
+uint32_t digest = 0;
 
 void BM_CubesLevel300Cubes20Balls(benchmark::State& state) {
   double landed = 0, hit = 0, inPlay = 0, rss = 0;
@@ -30,6 +33,7 @@ void BM_CubesLevel300Cubes20Balls(benchmark::State& state) {
     hit = level.Hit();
     inPlay = level.BallsInPlay();
     rss = bench::ResidentMiB();
+    digest = bench::Digest(*level.GetEngine().ActiveScene());
     state.ResumeTiming();
   }
   state.counters["cubes_landed"] = landed;
@@ -47,5 +51,6 @@ int main(int argc, char** argv) {
   bench::VerdictReporter reporter;
   if (!reporter.RunAll(argc, argv)) return 1;
   const double x = reporter.Counter("BM_CubesLevel300Cubes20Balls", "x_real_time");
+  if (x > 0) std::printf("digest: %08x\n", digest);
   return bench::Verdict("300 cubes and 20 balls, times real time", x, x >= 100, ">= 100") ? 0 : 1;
 }

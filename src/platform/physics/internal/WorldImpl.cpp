@@ -223,7 +223,8 @@ WorldImpl::WorldImpl(Scene& scene) : scene_(scene) {
                                            sphereBox_.get());
   dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
                                            boxSphere_.get());
-  auto dbvt = std::make_unique<btDbvtBroadphase>();
+  pairCache_ = std::make_unique<PairCache>();
+  auto dbvt = std::make_unique<btDbvtBroadphase>(pairCache_.get());
   // Stretches moving bounding boxes ahead of the motion, so that bodies that keep flying in a
   // line update the tree less often.
   dbvt->m_prediction = 0.5f;

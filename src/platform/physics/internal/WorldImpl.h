@@ -14,6 +14,7 @@
 #include "platform/core/Component.h"
 #include "platform/physics/internal/ContactTracker.h"
 #include "platform/physics/internal/DynamicsWorld.h"
+#include "platform/physics/internal/PairCache.h"
 #include "platform/physics/internal/Records.h"
 
 namespace engine {
@@ -91,6 +92,7 @@ class WorldImpl {
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionAlgorithmCreateFunc> sphereBox_, boxSphere_;
   std::unique_ptr<StepDispatcher> dispatcher_;
+  std::unique_ptr<PairCache> pairCache_;  // the broadphase's; it outlives the broadphase
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btOverlapFilterCallback> filter_;  // used by the broadphase's pair cache
   std::unique_ptr<ContactSolver> solver_;
