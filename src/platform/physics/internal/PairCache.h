@@ -1,21 +1,37 @@
 #pragma once
-// Internal: Bullet's hashed pair cache with quicker removal of a body's pairs.
+// Internal: Bullet's hashed pair cache, knowing the pairs of each proxy.
 //
 // Taking a body out of the world (to rebuild it after its scale changed, say: a pulsing cube does
-// that every step) makes Bullet visit every pair of the world twice through a virtual callback,
-// once to release the body's contact algorithms and once to remove its pairs. This cache runs the
-// same two passes as plain loops: the same pairs are cleaned and removed in the same order, so the
-// pair list and the contact manifolds end up exactly as Bullet leaves them.
+// that every step) makes Bullet walk the whole pair list twice, once to release the body's
+// contact algorithms and once to remove its pairs. This cache keeps every proxy's partners, so
+// that it finds the body's pairs at once; it then cleans and removes them in the order Bullet's
+// walks meet them, so that the pair list and the contact manifolds end up exactly as Bullet leaves
+// them.
 
 #include <btBulletCollisionCommon.h>
+
+#include <unordered_map>
+#include <vector>
 
 namespace engine::detail {
 
 class PairCache : public btHashedOverlappingPairCache {
  public:
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0,
+                                       btBroadphaseProxy* proxy1) override;
+  void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                              btDispatcher* dispatcher) override;
   void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
                                              btDispatcher* dispatcher) override;
+
+ private:
+  /// The places in the pair list of the proxy's pairs, lowest first, in `places_`.
+  void FindPlaces(btBroadphaseProxy* proxy);
+  void Forget(btBroadphaseProxy* proxy, btBroadphaseProxy* partner);
+
+  std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+  std::vector<int> places_;
 };
 
 }  // namespace engine::detail
