@@ -81,6 +81,15 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
     std::fprintf(stderr, "ricochet: cannot draw in the window: %s\n", error.c_str());
     return 1;
   }
+  // The trace is open before the first scene loads, so that it holds that scene's load too.
+  engine::TraceOutput trace;
+  if (!run.tracePath.empty()) {
+    error = trace.Open(run.tracePath, engine.GetTrace());
+    if (!error.empty()) {
+      std::fprintf(stderr, "ricochet: %s\n", error.c_str());
+      return 2;
+    }
+  }
   // The first scene sees the window's size from its first frame.
   window->PumpEvents(engine.GetInput());
   error = LoadFirstScene(engine, run);
@@ -90,14 +99,6 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
   }
 
   engine.GetHaptics().SetBackend(&window->Rumble());
-  engine::TraceOutput trace;
-  if (!run.tracePath.empty()) {
-    error = trace.Open(run.tracePath, engine.GetTrace());
-    if (!error.empty()) {
-      std::fprintf(stderr, "ricochet: %s\n", error.c_str());
-      return 2;
-    }
-  }
   // With --dev the level follows edits of its files on disk.
   std::unique_ptr<game::LevelReloader> reloader;
   if (run.dev) reloader = std::make_unique<game::LevelReloader>(engine);
@@ -126,6 +127,8 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
         }
         if (reloader) reloader->Poll();
         engine.Frame(dt);
+        // A windowed run's trace can be followed while the game runs.
+        trace.Flush();
         window->Present();
         return engine::FrameResult::kShown;
       },

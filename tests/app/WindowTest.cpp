@@ -30,6 +30,16 @@ class InWindow : public ::testing::Test {
   std::string PublisherLog() const {
     return testing_support::ReadFile(dir_.Dir() + "/publisher.jsonl");
   }
+  // An action that waits until the level scene is live in the game started with Traced().
+  std::string WaitForLevel() const {
+    return "waitfor " + dir_.Dir() + "/trace.jsonl \"type\":\"scene\",\"index\":1;";
+  }
+  std::string WaitForPublisher(const std::string& text) const {
+    return "waitfor " + dir_.Dir() + "/publisher.jsonl " + text + ";";
+  }
+  std::string Traced(const std::string& args) const {
+    return args + " --trace " + dir_.Dir() + "/trace.jsonl";
+  }
   std::string Output() const { return testing_support::ReadFile(dir_.Dir() + "/out"); }
 
   testing_support::TempDir dir_;
@@ -45,7 +55,10 @@ TEST_F(InWindow, DevKeysWinAndLoseTheLevel) {
   const Case cases[] = {{"w", "\"win\""}, {"l", "\"lose\""}};
   for (const Case& c : cases) {
     std::remove((dir_.Dir() + "/publisher.jsonl").c_str());
-    ASSERT_EQ(Play(std::string("sleep 0.5; key ") + c.key + "; sleep 0.5", "--dev --scene 1"), 0)
+    std::remove((dir_.Dir() + "/trace.jsonl").c_str());
+    ASSERT_EQ(Play(WaitForLevel() + " key " + c.key + ";" + WaitForPublisher(c.result),
+                   Traced("--dev --scene 1")),
+              0)
         << Output();
     std::string log = PublisherLog();
     EXPECT_NE(log.find("\"call\":\"RaiseLevelFinishedEvent\""), std::string::npos)
@@ -55,6 +68,6 @@ TEST_F(InWindow, DevKeysWinAndLoseTheLevel) {
 }
 
 TEST_F(InWindow, WithoutDevTheKeysDoNothing) {
-  ASSERT_EQ(Play("sleep 0.5; key w; key l; sleep 0.5", "--scene 1"), 0) << Output();
+  ASSERT_EQ(Play(WaitForLevel() + " key w; key l; sleep 0.5", Traced("--scene 1")), 0) << Output();
   EXPECT_EQ(PublisherLog().find("RaiseLevelFinishedEvent"), std::string::npos) << PublisherLog();
 }

@@ -3,7 +3,8 @@
 # waits for its window, then sends it xdotool commands one by one.
 #   in_window.sh BINARY 'xdotool command; sleep 0.5; xdotool command' [GAME ARGS...]
 # Each command is an xdotool subcommand line ("key w", "mousemove 270 480 click 1"); "sleep S"
-# waits. The game is asked to quit with Escape afterwards. Exits with the game's status, or 124
+# waits; "waitfor FILE TEXT" waits (up to 60 s) until FILE holds TEXT, so that a slow machine or
+# a sanitizer build is not outrun by the commands (TEXT has no spaces). The game is asked to quit with Escape afterwards. Exits with the game's status, or 124
 # when the X server, the game or its window does not come in time.
 set -euo pipefail
 binary=$1
@@ -46,6 +47,11 @@ for step in "${steps[@]}"; do
   [ ${#words[@]} -eq 0 ] && continue
   if [ "${words[0]}" = sleep ]; then
     sleep "${words[1]}"
+  elif [ "${words[0]}" = waitfor ]; then
+    for _ in $(seq 600); do
+      grep -qF -- "${words[2]}" "${words[1]}" 2>/dev/null && break
+      sleep 0.1
+    done
   else
     focus || exit 124
     xdotool "${words[@]}"

@@ -25,6 +25,10 @@ TraceOutput::~TraceOutput() {
   Close();
 }
 
+void TraceOutput::Flush() {
+  if (out_) out_->flush();
+}
+
 void TraceOutput::Close() {
   if (out_) out_->flush();
   if (trace_) trace_->Attach(nullptr);

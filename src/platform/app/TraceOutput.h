@@ -16,6 +16,8 @@ class TraceOutput {
   /// Returns an error line, or "".
   std::string Open(const std::string& path, Trace& trace);
   ~TraceOutput();
+  /// Writes out what is buffered so far (nothing when no trace is open).
+  void Flush();
   /// Writes out what is buffered and detaches the trace.
   void Close();
 
