@@ -70,13 +70,8 @@ void BoostHandler::KillingRandomEnemy() {
 void BoostHandler::LengthenPlank() {
   if (lenghtenPlankStarted) return;
   lenghtenPlankStarted = true;
-  const bool shrinking = plankRestore_.IsActive();
-  plankRestore_.Kill();
-  PlankStretch saved =
-      StretchPlank(GetEngine().GetTweens(), plank.Get(), playerMovement.Get(), kPlankXMax);
-  // A plank still shrinking back from the last lengthening is saved at the width it rests at, not
-  // at the width the shrinking has got to: otherwise it would stay that much longer for good.
-  if (shrinking) saved.scale = plankRestScale_;
+  const PlankStretch saved = plankLengthening_.Start(GetEngine().GetTweens(), plank.Get(),
+                                                     playerMovement.Get(), kPlankXMax);
   StartRoutine(LengthenPlankTimer(plank, saved.scale, playerMovement, saved.playerXMax));
   ++instantiatedTimers;
   PowerUpTimer::SpawnStacked(GetScene(), powerUpTimer, "2x Plank", instantiatedTimers,
@@ -107,9 +102,8 @@ engine::Routine BoostHandler::LengthenPlankTimer(
     engine::EntityRef plank, engine::Vec3 scale,
     engine::ComponentRef<PlayerMovement> playerMovement, float playerXMax) {
   co_await engine::WaitSeconds(kPlankSeconds);
-  plankRestore_ =
-      RestorePlank(GetEngine().GetTweens(), plank.Get(), playerMovement.Get(), {scale, playerXMax});
-  plankRestScale_ = scale;
+  plankLengthening_.End(GetEngine().GetTweens(), plank.Get(), playerMovement.Get(),
+                        {scale, playerXMax});
   lenghtenPlankStarted = false;
 }
 

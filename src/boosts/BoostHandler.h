@@ -19,6 +19,7 @@
 #include "platform/time/Routine.h"
 #include "platform/time/Tween.h"
 #include "player/BallController.h"
+#include "player/PlankLengthening.h"
 #include "player/PlayerMovement.h"
 
 namespace game {
@@ -89,8 +90,7 @@ class BoostHandler : public engine::Component {
   void Bomb(engine::Vec3 at);
 
   // The plank's tween back from the latest lengthening, and the scale it goes back to.
-  engine::Tween plankRestore_;
-  engine::Vec3 plankRestScale_{1, 1, 1};
+  PlankLengthening plankLengthening_;
 };
 
 }  // namespace game

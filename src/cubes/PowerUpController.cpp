@@ -77,8 +77,8 @@ void PowerUpController::IncreaseBallForce(engine::EntityRef collidedBall) {
 void PowerUpController::LengthenPlank() {
   if (lenghtenPlankStarted) return;
   lenghtenPlankStarted = true;
-  const PlankStretch saved =
-      StretchPlank(GetEngine().GetTweens(), plank.Get(), playerMovement.Get(), kPlankXMax);
+  const PlankStretch saved = plankLengthening_.Start(GetEngine().GetTweens(), plank.Get(),
+                                                     playerMovement.Get(), kPlankXMax);
   StartRoutine(LengthenPlankTimer(plank, saved.scale, playerMovement, saved.playerXMax));
   InstantiateTimer("2x Plank");
   StartRoutine(DestroyInstantiatedTimer());
@@ -103,7 +103,8 @@ engine::Routine PowerUpController::LengthenPlankTimer(
     engine::EntityRef plank, engine::Vec3 scale,
     engine::ComponentRef<PlayerMovement> playerMovement, float playerXMax) {
   co_await engine::WaitSeconds(kEffectSeconds);
-  RestorePlank(GetEngine().GetTweens(), plank.Get(), playerMovement.Get(), {scale, playerXMax});
+  plankLengthening_.End(GetEngine().GetTweens(), plank.Get(), playerMovement.Get(),
+                        {scale, playerXMax});
   lenghtenPlankStarted = false;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/data/Fields.h"
 #include "platform/time/Routine.h"
 #include "player/Ball2048Controller.h"
+#include "player/PlankLengthening.h"
 #include "player/PlayerMovement.h"
 
 namespace game {
@@ -65,6 +66,8 @@ class PowerUpController : public engine::Component {
   void IncreaseBallForce(engine::EntityRef collidedBall);
   void LengthenPlank();
   void InstantiateTimer(const char* text);
+
+  PlankLengthening plankLengthening_;
 };
 
 }  // namespace game

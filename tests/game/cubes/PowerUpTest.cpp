@@ -302,3 +302,31 @@ TEST(EnemyThrower, HidesItsListAtItsPlaceAndLogsThrowAfterItsDelay) {
         << c.what << ": a hidden cube is never thrown";
   }
 }
+
+TEST(PowerUpController, APlankPowerUpWhileThePlankShrinksBackLeavesItItsOwnWidthInTheEnd) {
+  // The first lengthening ends at 7 s and the plank shrinks back over 0.5 s; a second plank
+  // power-up 7.25 s in finds it half-way and must still give it back its authored width.
+  CubeArena a;
+  game::PowerUpController& applier = a.Applier();
+  engine::Entity& plank = *a.s->Find("Plank");
+  game::PlayerMovement& player = *a.s->Find("Player")->GetComponent<game::PlayerMovement>();
+  const engine::Vec3 authored = plank.LocalScale();
+  const float xMax = player.xMax;
+  const engine::EntityRef cube = a.s->Find("PowerUp")->Ref();
+  const double t0 = a.g.E().Time();
+  auto at = [&](double t) { a.RunUntil([&] { return a.g.E().Time() >= t0 + t - 1e-6; }); };
+
+  applier.StartPowerUp(PowerUpType::LengthenPlank, cube, {});
+  at(7.25);
+  ASSERT_FALSE(applier.lenghtenPlankStarted);
+  ASSERT_GT(plank.LocalScale().x, authored.x) << "still shrinking";
+  ASSERT_LT(plank.LocalScale().x, 2.4f);
+  applier.StartPowerUp(PowerUpType::LengthenPlank, cube, {});
+  EXPECT_TRUE(applier.lenghtenPlankStarted) << "the second one is taken";
+  at(7.8);
+  EXPECT_NEAR(plank.LocalScale().x, 2.4f, 1e-4f);
+  at(15);
+  EXPECT_NEAR(plank.LocalScale().x, authored.x, 1e-4f);
+  EXPECT_EQ(plank.LocalScale().y, authored.y);
+  EXPECT_EQ(player.xMax, xMax);
+}
