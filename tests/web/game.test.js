@@ -111,6 +111,31 @@ test('the game in a phone page: loads cleanly, a tap starts, a swipe moves the p
   await context.close();
 });
 
+// A tab in the background holds the game, as an unfocused window does; back in front it goes on.
+test('a hidden tab pauses the game', async () => {
+  const { context, page, log } = await h.phonePage(browser);
+  await page.goto(`${server.url}?autoplay&trace=-`);
+  await firstFrame(page);
+  await traceRecord(page, log, (r) => r.event === 'onGameStart');
+  const setHidden = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+    Object.defineProperty(document, 'visibilityState',
+                          { value: hidden ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await page.waitForTimeout(200);
+  const frames = await page.evaluate(() => Module.ricochetFrames);
+  const lines = log.trace.length;
+  await page.waitForTimeout(1000);
+  assert.equal(await page.evaluate(() => Module.ricochetFrames), frames, 'no frames while hidden');
+  assert.equal(log.trace.length, lines, 'no game time passes while hidden');
+  await setHidden(false);
+  await page.waitForFunction((n) => Module.ricochetFrames > n + 10, frames, { timeout: 10000 });
+  assert.deepEqual(log.errors, [], 'no console errors');
+  await context.close();
+});
+
 test('the bot wins the first level in the page; the button loads level 2, kept after a reload',
      { timeout: 240000 }, async () => {
   const { context, page, log } = await h.phonePage(browser);
