@@ -22,8 +22,8 @@ class PowerUpQuestion : public engine::Component {
   void OnDestroyed() override;
 
   static void Declare(engine::TypeBuilder<PowerUpQuestion>& t) {
-    t.Field("rotationDuration", &PowerUpQuestion::rotationDuration)
-        .Field("positionDuration", &PowerUpQuestion::positionDuration);
+    t.Field("rotationDuration", &PowerUpQuestion::rotationDuration, engine::kSeconds)
+        .Field("positionDuration", &PowerUpQuestion::positionDuration, engine::kSeconds);
   }
 };
 

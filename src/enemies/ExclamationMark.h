@@ -27,8 +27,8 @@ class ExclamationMark : public engine::Component {
   void OnDestroyed() override;
 
   static void Declare(engine::TypeBuilder<ExclamationMark>& t) {
-    t.Field("rotationDuration", &ExclamationMark::rotationDuration)
-        .Field("positionDuration", &ExclamationMark::positionDuration)
+    t.Field("rotationDuration", &ExclamationMark::rotationDuration, engine::kSeconds)
+        .Field("positionDuration", &ExclamationMark::positionDuration, engine::kSeconds)
         .Field("attachedEnemy", &ExclamationMark::attachedEnemy);
   }
 };

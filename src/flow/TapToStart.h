@@ -23,7 +23,7 @@ class TapToStart : public engine::Component {
   void OnPointerDown(const engine::PointerEvent&) override;
 
   static void Declare(engine::TypeBuilder<TapToStart>& t) {
-    t.Field("text", &TapToStart::text).Field("duration", &TapToStart::duration);
+    t.Field("text", &TapToStart::text).Field("duration", &TapToStart::duration, engine::kSeconds);
   }
 };
 

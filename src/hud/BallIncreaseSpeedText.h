@@ -21,7 +21,7 @@ class BallIncreaseSpeedText : public engine::Component {
   void OnStart() override;
 
   static void Declare(engine::TypeBuilder<BallIncreaseSpeedText>& t) {
-    t.Field("duration", &BallIncreaseSpeedText::duration);
+    t.Field("duration", &BallIncreaseSpeedText::duration, engine::kSeconds);
   }
 };
 

@@ -18,7 +18,7 @@ class BlinkText : public engine::Component {
   void OnStart() override;
 
   static void Declare(engine::TypeBuilder<BlinkText>& t) {
-    t.Field("duration", &BlinkText::duration);
+    t.Field("duration", &BlinkText::duration, engine::kSeconds);
   }
 };
 

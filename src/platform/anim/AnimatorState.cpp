@@ -31,7 +31,8 @@ std::string ReadConditions(const json& v, std::vector<AnimationCondition>& out) 
     } else if (test.is_object() && test.size() == 1 &&
                (test.contains("above") || test.contains("below"))) {
       const json& n = test.contains("above") ? test["above"] : test["below"];
-      if (!n.is_number()) return "\"when\": \"" + name + "\": the threshold must be a number";
+      if (!n.is_number() || !(std::fabs(n.get<double>()) <= 3.4e38))
+        return "\"when\": \"" + name + "\": the threshold must be a number within a float's range";
       c.kind = test.contains("above") ? AnimationCondition::kAbove : AnimationCondition::kBelow;
       c.value = n.get<float>();
     } else {

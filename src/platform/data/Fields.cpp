@@ -132,6 +132,33 @@ class FloatC : public ValueCodec<float> {
   }
 };
 
+// An int or float field with its own bounds: read as usual, then checked.
+template <typename Inner, typename T>
+class BoundedC : public Inner {
+ public:
+  BoundedC(double min, double max) : min_(min), max_(max) {}
+  std::string Expected() const override {
+    return Inner::Expected() + " from " + Number(min_) + " to " + Number(max_);
+  }
+  std::string Load(void* m, const Json& j, LoadContext& ctx) const override {
+    T value{};
+    if (std::string err = Inner::Load(&value, j, ctx); !err.empty()) return err;
+    if (!(value >= min_ && value <= max_))
+      return Number(value) + " is out of range, expected " + Expected();
+    *static_cast<T*>(m) = value;
+    return {};
+  }
+
+ private:
+  static std::string Number(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<int64_t>(v));
+    std::string s;
+    Trace::WriteValue(s, v);
+    return s;
+  }
+  double min_, max_;
+};
+
 class StringC : public ValueCodec<std::string> {
  public:
   std::string Expected() const override { return "a string"; }
@@ -145,14 +172,21 @@ class StringC : public ValueCodec<std::string> {
   }
 };
 
-// Reads an array of `n` (or, when `optional`, n - 1) numbers.
-bool ReadFloats(const json& v, size_t n, float* out, bool lastOptional = false) {
-  if (!v.is_array() || !(v.size() == n || (lastOptional && v.size() == n - 1))) return false;
+// Reads an array of `n` (or, when `optional`, n - 1) numbers, each within a float's range, as
+// plain float fields are. Returns an error text, empty on success.
+std::string ReadFloats(const FieldCodec& c, const json& v, size_t n, float* out,
+                       bool lastOptional = false) {
+  if (!v.is_array() || !(v.size() == n || (lastOptional && v.size() == n - 1)))
+    return Mismatch(c, v);
+  for (size_t i = 0; i < v.size(); ++i)
+    if (!v[i].is_number()) return Mismatch(c, v);
   for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    double d = v[i].get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+      return "number " + std::to_string(i) + " out of range";
+    out[i] = static_cast<float>(d);
   }
-  return true;
+  return {};
 }
 
 void DumpFloats(std::string& out, const float* f, size_t n) {
@@ -169,7 +203,7 @@ class Vec2C : public ValueCodec<Vec2> {
   std::string Expected() const override { return "an array of 2 numbers"; }
   std::string Load(void* m, const Json& j, LoadContext&) const override {
     float f[2];
-    if (!ReadFloats(j.value, 2, f)) return Mismatch(*this, j.value);
+    if (std::string err = ReadFloats(*this, j.value, 2, f); !err.empty()) return err;
     *static_cast<Vec2*>(m) = {f[0], f[1]};
     return {};
   }
@@ -185,7 +219,7 @@ class Vec3C : public ValueCodec<Vec3> {
   std::string Expected() const override { return "an array of 3 numbers"; }
   std::string Load(void* m, const Json& j, LoadContext&) const override {
     float f[3];
-    if (!ReadFloats(j.value, 3, f)) return Mismatch(*this, j.value);
+    if (std::string err = ReadFloats(*this, j.value, 3, f); !err.empty()) return err;
     *static_cast<Vec3*>(m) = {f[0], f[1], f[2]};
     return {};
   }
@@ -201,7 +235,7 @@ class QuatC : public ValueCodec<Quat> {
   std::string Expected() const override { return "an array of 3 Euler angles in degrees"; }
   std::string Load(void* m, const Json& j, LoadContext&) const override {
     float f[3];
-    if (!ReadFloats(j.value, 3, f)) return Mismatch(*this, j.value);
+    if (std::string err = ReadFloats(*this, j.value, 3, f); !err.empty()) return err;
     *static_cast<Quat*>(m) = Quat::Euler({f[0], f[1], f[2]});
     return {};
   }
@@ -239,7 +273,7 @@ class ColorC : public ValueCodec<Color> {
       c = {ch[0], ch[1], ch[2], ch[3]};
     } else {
       float f[4] = {1, 1, 1, 1};
-      if (!ReadFloats(v, 4, f, true)) return Mismatch(*this, v);
+      if (std::string err = ReadFloats(*this, v, 4, f, true); !err.empty()) return err;
       c = {f[0], f[1], f[2], f[3]};
     }
     *static_cast<Color*>(m) = c;
@@ -551,6 +585,12 @@ CodecPtr ComponentRefCodec(std::type_index type, bool (*assign)(void*, Component
 }
 CodecPtr ListCodec(CodecPtr element, ListOps ops) {
   return std::make_shared<ListC>(std::move(element), ops);
+}
+CodecPtr BoundedIntCodec(double min, double max) {
+  return std::make_shared<BoundedC<IntC, int>>(min, max);
+}
+CodecPtr BoundedFloatCodec(double min, double max) {
+  return std::make_shared<BoundedC<FloatC, float>>(min, max);
 }
 
 }  // namespace detail

@@ -116,6 +116,9 @@ struct ListOps {
   const void* (*cat)(const void*, size_t);
 };
 CodecPtr ListCodec(CodecPtr element, ListOps ops);
+/// `inner` (an int or float codec) refusing values outside [min, max].
+CodecPtr BoundedIntCodec(double min, double max);
+CodecPtr BoundedFloatCodec(double min, double max);
 
 template <typename M>
 struct FieldTraits;
@@ -204,6 +207,15 @@ struct FieldTraits<std::vector<T>> {
 };
 }  // namespace detail
 
+/// The values a numeric field accepts in level data, both ends included.
+struct Bounds {
+  double min, max;
+};
+/// Durations and other times in seconds: from 0 to an hour.
+constexpr Bounds kSeconds{0, 3600};
+/// Counts of things the game makes (particles, copies): from 0 to 10,000.
+constexpr Bounds kCount{0, 10000};
+
 /// One declared field of a component class.
 struct FieldInfo {
   std::string name;
@@ -255,6 +267,17 @@ class TypeBuilder {
     type_.fields_.push_back(
         {name, detail::FieldTraits<M>::Codec(),
          [member](Component* c) -> void* { return &(static_cast<B*>(c)->*member); }});
+    return *this;
+  }
+  /// Declares an int or float field whose values in data must lie within `bounds`.
+  template <typename B, typename M>
+  requires std::is_base_of_v<B, C> &&
+      (std::is_same_v<M, int> ||
+       std::is_same_v<M, float>)TypeBuilder& Field(const char* name, M B::*member, Bounds bounds) {
+    Field(name, member);
+    type_.fields_.back().codec = std::is_same_v<M, int>
+                                     ? detail::BoundedIntCodec(bounds.min, bounds.max)
+                                     : detail::BoundedFloatCodec(bounds.min, bounds.max);
     return *this;
   }
   /// Declares a public operation that level data can bind by name (buttons, animation events).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,8 @@ namespace {
 // this many.
 constexpr size_t kMaxEntityDepth = 64;
 constexpr size_t kMaxTemplateNesting = 32;
+// Positions, rotations (degrees) and scales of entities lie within plus or minus this.
+constexpr double kMaxPlacement = 1e6;
 
 // Unwinds the whole load on the first error; caught in SceneLoader::Load.
 struct LoadError {
@@ -323,6 +326,11 @@ class SceneBuilder {
         !v[2].is_number())
       throw LoadError{f.Path() + ": entity '" + where + "', field '" + key +
                       "': expected an array of 3 numbers, got " + detail::Describe(v)};
+    // Placements far beyond any level would overflow once composed with their parents'.
+    for (size_t i = 0; i < 3; ++i)
+      if (!(std::fabs(v[i].get<double>()) <= kMaxPlacement))
+        throw LoadError{f.Path() + ": entity '" + where + "', field '" + key + "': number " +
+                        std::to_string(i) + " out of range, expected from -1e6 to 1e6"};
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
   }
 

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsComponents.h"
 
+#include <cmath>
+
 #include "platform/core/Scene.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Json.h"
@@ -14,6 +16,9 @@
 namespace engine {
 
 namespace {
+// m/s² along each axis; far beyond it a step's speeds overflow.
+constexpr double kMaxGravity = 1e4;
+
 bool IsLayer(const nlohmann::json& v) {
   return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 31;
 }
@@ -36,6 +41,10 @@ std::string ReadPhysicsSettings(Scene& scene, const detail::Json& settings) {
       if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
           !v[2].is_number())
         return "\"gravity\": expected an array of 3 numbers, got " + detail::Describe(v);
+      for (size_t i = 0; i < 3; ++i)
+        if (!(std::fabs(v[i].get<double>()) <= kMaxGravity))
+          return "\"gravity\": number " + std::to_string(i) +
+                 " out of range, expected from -1e4 to 1e4";
       world.SetGravity({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
     } else if (key == "queriesHitTriggers") {
       if (!v.is_boolean())
