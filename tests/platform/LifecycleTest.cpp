@@ -230,3 +230,36 @@ TEST(CallbackBits, FollowTheOverrides) {
   EXPECT_EQ(Component::CallbacksOf<Derived>(),
             engine::kHasUpdate | engine::kHasContactBegin | engine::kHasContactPersist);
 }
+
+TEST(Lifecycle, SpawnsStopAtTheCapWithOneLogLineAndResumeWhenCopiesGo) {
+  TestGame g;
+  engine::Scene& s = g.Load("lifecycle.json");
+  g.Run(1);
+  engine::Entity* tmpl = nullptr;
+  for (engine::Entity* r : s.Roots())
+    if (r->Name() == "Tmpl") tmpl = r;
+  ASSERT_NE(tmpl, nullptr);
+  const engine::Template t(tmpl->Ref());
+  const size_t perCopy = 1 + tmpl->Children().size();
+  std::vector<engine::Entity*> copies;
+  while (engine::Entity* e = s.Instantiate(t)) {
+    copies.push_back(e);
+    ASSERT_LE(copies.size() * perCopy, engine::Scene::kMaxSpawnedEntities);
+  }
+  EXPECT_EQ(copies.size(), engine::Scene::kMaxSpawnedEntities / perCopy);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.Instantiate(t), nullptr);
+  auto capLines = [&] {
+    size_t n = 0;
+    for (const std::string& l : g.E().GetLog().Lines())
+      if (l.find("spawned entities are alive, the most a scene holds is 20000; not spawning "
+                 "'Tmpl'") != std::string::npos)
+        ++n;
+    return n;
+  };
+  EXPECT_EQ(capLines(), 1u) << "one line, not one per refused spawn";
+  s.Destroy(copies.back());
+  g.Run(1);
+  EXPECT_NE(s.Instantiate(t), nullptr) << "room again once a copy is gone";
+  EXPECT_EQ(s.Instantiate(t), nullptr);
+  EXPECT_EQ(capLines(), 2u);
+}

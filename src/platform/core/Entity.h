@@ -153,6 +153,7 @@ class Entity {
   bool isTemplate_ = false;  // part of a template tree: never active, never found by lookups
   bool built_ = false;       // components get callbacks only once the scene build finished
   bool dead_ = false;        // destroyed; freed at the end of the frame
+  bool spawned_ = false;     // made by Scene::Instantiate (counted against its cap)
   Entity* parent_ = nullptr;
   std::vector<Entity*> children_;
   Vec3 localPosition_{};

@@ -158,8 +158,24 @@ Entity* Scene::Instantiate(const Template& t, Entity* parent) {
 Entity* Scene::Spawn(const Template& t, Entity* parent, bool placed, Vec3 position, Quat rotation) {
   Entity* src = t.Get();
   if (!src || tearingDown_) return nullptr;
+  // A spawn that spawns again (directly or through a chain) must not grow without end: past
+  // the cap, copies are refused with one log line until some of them are gone.
+  std::vector<Entity*> tree;
+  CollectDepthFirst(src, tree);
+  if (spawnedAlive_ + tree.size() > kMaxSpawnedEntities) {
+    if (!spawnRefused_)
+      engine_.GetLog().Line("scene '" + name_ + "': " + std::to_string(spawnedAlive_) +
+                            " spawned entities are alive, the most a scene holds is " +
+                            std::to_string(kMaxSpawnedEntities) + "; not spawning '" + src->name_ +
+                            "' until some are gone");
+    spawnRefused_ = true;
+    return nullptr;
+  }
+  spawnRefused_ = false;
   std::vector<Entity*> batch;
   Entity* root = CopyTree(src, parent, false, batch);
+  for (Entity* e : batch) e->spawned_ = true;
+  spawnedAlive_ += batch.size();
   if (root->templateName_.empty()) root->templateName_ = src->name_;
   if (placed) {
     root->SetPosition(position);
@@ -292,6 +308,7 @@ void Scene::DestroyNow(Entity* root, bool record) {
     EntitySlots::Release(e->id_);
     e->id_ = {};
     e->dead_ = true;
+    if (e->spawned_) --spawnedAlive_;
     dead_.push_back(e);
   }
 }

@@ -35,9 +35,13 @@ class Scene {
   // --- creation and destruction ---------------------------------------------------------------
   /// A new, empty, active entity (a root when `parent` is nullptr).
   Entity* CreateEntity(const std::string& name, Entity* parent = nullptr);
+  /// At most this many entities made by Instantiate (counting every entity of each copy) are
+  /// alive in a scene at once.
+  static constexpr size_t kMaxSpawnedEntities = 20000;
   /// Copies a template at a world position and rotation, optionally under a parent. The copy's
   /// components are created and activated at once when it is active; they start next frame.
-  /// Returns nullptr when the template is gone.
+  /// Returns nullptr when the template is gone, or (after a log line) when the copy would put
+  /// the scene over kMaxSpawnedEntities.
   Entity* Instantiate(const Template& t, Vec3 position, Quat rotation, Entity* parent = nullptr);
   /// Copies a template with its own placement (local to `parent` when one is given).
   Entity* Instantiate(const Template& t, Entity* parent = nullptr);
@@ -144,6 +148,8 @@ class Scene {
   std::vector<Entity*> pendingBatch_;
   uint64_t componentOrder_ = 0;
   bool tearingDown_ = false;
+  size_t spawnedAlive_ = 0;    // entities made by Instantiate and not yet destroyed
+  bool spawnRefused_ = false;  // the cap was hit and logged; no line again until a spawn works
   std::vector<Entity*> dead_;  // destroyed, not yet freed (FlushDestroyed frees them)
 };
 
