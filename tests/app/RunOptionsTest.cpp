@@ -32,3 +32,34 @@ TEST(RunOptions, RunsUpToTheFrameLimitAreAcceptedAndNoLonger) {
     }
   }
 }
+
+// The bot, the trace and watches work in a window too (the browser page offers them); what only a
+// headless run can do is still refused without --headless.
+TEST(RunOptions, WindowedRunsTakeTheBotTheTraceAndWatchesButNotHeadlessTiming) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* refusal;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {{"--autoplay"}, nullptr},
+      {{"--trace", "-"}, nullptr},
+      {{"--autoplay", "--trace", "out.jsonl", "--watch", "Player"}, nullptr},
+      {{"--frames", "10"}, "--frames is for headless runs"},
+      {{"--seconds", "2"}, "--seconds is for headless runs"},
+      {{"--input", "x.jsonl"}, "--input is for headless runs"},
+  };
+  for (const Case& c : cases) {
+    RunOptions o;
+    std::string err = ParseRunOptions(c.args, o);
+    if (!c.refusal) {
+      EXPECT_EQ(err, "") << c.args[0];
+      EXPECT_FALSE(o.headless);
+    } else {
+      EXPECT_NE(err.find(c.refusal), std::string::npos) << c.args[0] << ": " << err;
+    }
+  }
+  RunOptions o;
+  ASSERT_EQ(ParseRunOptions({"--autoplay", "--trace", "t.jsonl"}, o), "");
+  EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(o.tracePath, "t.jsonl");
+}
