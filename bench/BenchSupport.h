@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "enemies/EnemyController.h"
 #include "flow/GameEvents.h"
 #include "game/GameSession.h"
 #include "platform/core/Engine.h"
@@ -111,6 +112,33 @@ class CrowdedLevel {
   std::string error_;
   game::BallControllerBase* controller_ = nullptr;
 };
+
+/// Plays the active level at 1/60 s per frame until it is won (every enemy gone), lost (the
+/// failure screen shows) or `maxFrames` have passed; returns the frames played and whether it
+/// was won.
+struct LevelRun {
+  int frames = 0;
+  bool won = false;
+};
+inline LevelRun PlayUntilOutcome(engine::Engine& e, int maxFrames) {
+  LevelRun run;
+  for (; run.frames < maxFrames; ++run.frames) {
+    e.Frame(1.f / 60.f);
+    if (run.frames % 30) continue;
+    engine::Scene* s = e.ActiveScene();
+    auto* counter = s->FindObjectOfType<game::EnemyController>();
+    if (counter && counter->enemiesCount <= 0) {
+      run.won = true;
+      ++run.frames;
+      break;
+    }
+    if (s->Find("LevelFailedUI")) {
+      ++run.frames;
+      break;
+    }
+  }
+  return run;
+}
 
 /// Keeps every run's counters for the verdicts, printing the table as it goes.
 class VerdictReporter : public benchmark::ConsoleReporter {

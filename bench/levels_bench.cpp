@@ -43,18 +43,9 @@ void BM_TwelveLevelsByTheBot(benchmark::State& state) {
         state.SkipWithError(err.c_str());
         return;
       }
-      for (int f = 0; f < kMaxFrames; ++f) {
-        e.Frame(kDt);
-        gameSeconds += kDt;
-        if (f % 30) continue;
-        engine::Scene* s = e.ActiveScene();
-        auto* counter = s->FindObjectOfType<game::EnemyController>();
-        if (counter && counter->enemiesCount <= 0) {
-          ++won;
-          break;
-        }
-        if (s->Find("LevelFailedUI")) break;
-      }
+      bench::LevelRun run = bench::PlayUntilOutcome(e, kMaxFrames);
+      gameSeconds += run.frames * kDt;
+      won += run.won;
       // The outcome shows for a while before the next level, as it does for a player: the bot
       // sees it and lets go of the pointer.
       for (int f = 0; f < kOutcomeFrames; ++f) e.Frame(kDt);
