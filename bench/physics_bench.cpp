@@ -5,7 +5,7 @@
 //
 // The same scene is run through the engine (components, contact callbacks, placement sync) and
 // written directly against Bullet; the program reports both step times and their ratio, and
-// fails when the engine's step is over 2 ms or over 1.2 times the raw step.
+// fails when the engine's step is over 2 ms or over 0.9 times the raw step.
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <benchmark/benchmark.h>
@@ -395,8 +395,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (reporter.engineMs <= 0 || reporter.rawMs <= 0) return 0;  // a filtered run: no verdict
   const double ratio = reporter.engineMs / reporter.rawMs;
-  const bool fast = reporter.engineMs <= 2.0, close = ratio <= 1.2;
-  std::printf("engine step %.3f ms (limit 2 ms), raw Bullet step %.3f ms, ratio %.3f (limit 1.2)\n",
+  const bool fast = reporter.engineMs <= 2.0, close = ratio <= 0.9;
+  std::printf("engine step %.3f ms (limit 2 ms), raw Bullet step %.3f ms, ratio %.3f (limit 0.9)\n",
               reporter.engineMs, reporter.rawMs, ratio);
   std::printf("%s\n", fast && close ? "PASS" : "FAIL");
   return fast && close ? 0 : 1;
