@@ -14,6 +14,15 @@ using testing_support::Recorder;
 using testing_support::TestGame;
 using Log = std::vector<std::string>;
 
+namespace {
+// A top-level entity by name, templates included (lookups skip those).
+engine::Entity* Root(engine::Scene& s, const std::string& name) {
+  for (engine::Entity* r : s.Roots())
+    if (r->Name() == name) return r;
+  return nullptr;
+}
+}  // namespace
+
 TEST(Lifecycle, SceneBuildCreatesAndActivatesInFileOrderBeforeAnyStart) {
   TestGame g;
   g.Load("lifecycle.json");
@@ -167,9 +176,7 @@ TEST(Lifecycle, TemplateCopyRemapsInnerReferencesAndKeepsOuterOnes) {
   TestGame g;
   engine::Scene& s = g.Load("lifecycle.json");
   g.Run(1);
-  engine::Entity* tmpl = nullptr;
-  for (engine::Entity* r : s.Roots())
-    if (r->Name() == "Tmpl") tmpl = r;
+  engine::Entity* tmpl = Root(s, "Tmpl");
   ASSERT_NE(tmpl, nullptr);
   CallLog().clear();
   engine::Entity* copy = s.Instantiate(engine::Template(tmpl->Ref()), {1, 2, 3}, {});
@@ -235,9 +242,7 @@ TEST(Lifecycle, SpawnsStopAtTheCapWithOneLogLineAndResumeWhenCopiesGo) {
   TestGame g;
   engine::Scene& s = g.Load("lifecycle.json");
   g.Run(1);
-  engine::Entity* tmpl = nullptr;
-  for (engine::Entity* r : s.Roots())
-    if (r->Name() == "Tmpl") tmpl = r;
+  engine::Entity* tmpl = Root(s, "Tmpl");
   ASSERT_NE(tmpl, nullptr);
   const engine::Template t(tmpl->Ref());
   const size_t perCopy = 1 + tmpl->Children().size();
