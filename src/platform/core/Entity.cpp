@@ -39,6 +39,9 @@ void Component::StopRoutine(RoutineHandle handle) {
 
 Entity::~Entity() {
   if (id_.generation) EntitySlots::Release(id_);
+  // Components go in the order they were added, whatever order the standard library's vector
+  // would destroy them in.
+  for (auto& c : components_) c.reset();
 }
 
 void Entity::SetLayer(int layer) {
