@@ -268,3 +268,60 @@ TEST(Lifecycle, SpawnsStopAtTheCapWithOneLogLineAndResumeWhenCopiesGo) {
   EXPECT_EQ(s.Instantiate(t), nullptr);
   EXPECT_EQ(capLines(), 2u);
 }
+
+TEST(Lifecycle, WhatBecomesActiveDuringAFrameStartsBeforeTheFrameIsDrawn) {
+  TestGame g;
+  engine::Scene& s = g.Load("lifecycle.json");
+  g.Run(1);
+  // Spawns in its update, and the spawned one's start spawns more.
+  struct Spawner : engine::Component {
+    int frame = 0;
+    void OnUpdate() override {
+      if (++frame == 2) GetScene().CreateEntity("Spawned")->AddComponent<Spawner>()->frame = 10;
+    }
+    void OnStart() override {
+      if (frame == 10) GetScene().CreateEntity("SpawnedByStart")->AddComponent<Recorder>();
+    }
+  };
+  s.Find("A")->AddComponent<Spawner>();
+  std::vector<std::string> unstarted;
+  int drawn = 0;
+  g.E().SetRenderHook([&](engine::Scene& scene) {
+    ++drawn;
+    for (const auto& e : scene.Entities()) {
+      if (!e->ActiveInHierarchy()) continue;
+      for (const auto& c : e->Components())
+        if (!c->Started()) unstarted.push_back(e->Name() + " in frame " + std::to_string(drawn));
+    }
+  });
+  g.Run(4);
+  g.E().SetRenderHook(nullptr);
+  EXPECT_EQ(drawn, 4);
+  EXPECT_TRUE(unstarted.empty()) << unstarted.front();
+  EXPECT_NE(s.Find("SpawnedByStart"), nullptr);
+}
+
+TEST(Lifecycle, AnEntitysComponentsAndASceneGoingAwayFreeInCreationOrder) {
+  struct Freed : engine::Component {
+    std::string name;
+    ~Freed() override { CallLog().push_back(name + ":Freed"); }
+  };
+  {
+    TestGame g;
+    engine::Scene& s = g.Load("empty.json");
+    engine::Entity* first = s.CreateEntity("First");
+    for (const char* name : {"F1", "F2", "F3"}) first->AddComponent<Freed>()->name = name;
+    s.CreateEntity("Second")->AddComponent<Freed>()->name = "S1";
+    g.Run(1);
+    CallLog().clear();
+    s.Destroy(first);
+    g.Run(1);
+    EXPECT_EQ(CallLog(), (Log{"F1:Freed", "F2:Freed", "F3:Freed"})) << "one entity's components";
+    s.CreateEntity("Third")->AddComponent<Freed>()->name = "T1";
+    CallLog().clear();
+  }  // the game, and its scene, go here
+  Log freed;
+  for (const std::string& line : CallLog())
+    if (line.find(":Freed") != std::string::npos) freed.push_back(line);
+  EXPECT_EQ(freed, (Log{"S1:Freed", "T1:Freed"})) << "the scene's entities when it goes";
+}

@@ -203,6 +203,9 @@ void Engine::Frame(float dt) {
   if (scene) scene->FlushDestroyed();  // 8
   ApplyPendingLoad();                  // 9
   if (scene_) {                        // 10
+    // Whatever became active during the frame (a new scene, a spawn, an entity switched on)
+    // starts before it is first drawn: nothing on screen comes from before a start.
+    scene_->StartBeforeDrawing();
     overlay_.Clear();
     scene_->DrawOverlay();
     if (renderHook_) renderHook_(*scene_);

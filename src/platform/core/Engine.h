@@ -9,7 +9,8 @@
 //   4 UI pointer events          5 OnUpdate
 //   6 timed routines resume      7 tweens advance
 //   8 deferred destruction       9 a pending scene change
-//  10 OnOverlay labels, rendering and overlays (when a renderer is attached), then the trace's
+//  10 OnStart of whatever became active during the frame (nothing is drawn before its start),
+//     OnOverlay labels, rendering and overlays (when a renderer is attached), then the trace's
 //     watched placements
 
 #include <cstdint>

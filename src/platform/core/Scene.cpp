@@ -12,6 +12,7 @@ namespace engine {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
+
 // How many components ahead a tick-list visit fetches into the cache.
 constexpr size_t kVisitPrefetch = 4;
 }  // namespace
@@ -220,8 +221,8 @@ void Scene::DeactivateComponent(Component* c) {
 
 // --- frame steps ----------------------------------------------------------------------------
 
-void Scene::RunPendingStarts() {
-  if (pendingStart_.empty()) return;
+bool Scene::RunPendingStarts() {
+  if (pendingStart_.empty()) return false;
   std::vector<ComponentRef<Component>> batch;
   batch.swap(pendingStart_);
   for (auto& ref : batch) {
@@ -229,6 +230,15 @@ void Scene::RunPendingStarts() {
     if (!c || !c->activated_ || c->started_) continue;
     c->started_ = true;
     c->OnStart();
+  }
+  return true;
+}
+
+void Scene::StartBeforeDrawing() {
+  // Starts may spawn or switch on more; a template that spawns itself in its start must not
+  // hold the frame for good, so the chain is followed a bounded number of rounds.
+  constexpr int kMaxRounds = 16;
+  for (int round = 0; round < kMaxRounds && RunPendingStarts(); ++round) {
   }
 }
 

@@ -82,7 +82,10 @@ class Scene {
   const std::vector<std::string>& SourceFiles() const { return sourceFiles_; }
   void SetSourceFiles(std::vector<std::string> files) { sourceFiles_ = std::move(files); }
   void GoLive();
-  void RunPendingStarts();
+  /// Calls OnStart on the components activated since the last call; false when there were none.
+  bool RunPendingStarts();
+  /// Runs pending starts, and the starts of what those starts activate, before a frame is drawn.
+  void StartBeforeDrawing();
   void FixedUpdate();
   void Update();
   /// Step 10: OnOverlay on every started component that draws labels.

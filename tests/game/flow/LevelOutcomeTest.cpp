@@ -47,8 +47,8 @@ TEST(LevelOutcome, WinReportsThrowsConfettiAndShowsTheScreenTwoSecondsLater) {
   double shown = TimeWhen(g, [&] { return Active(g, "LevelSuccessUI") != nullptr; });
   EXPECT_NEAR(shown - t0, 2.0, 1e-6);
   double buttons = TimeWhen(g, [&] { return Active(g, "Button") && Active(g, "Caption"); });
-  // The screen starts in the frame after it is created; its fade takes 0.5 s from there.
-  EXPECT_NEAR(buttons - shown, kDt + 0.5, 1e-6) << "button and caption after the background fade";
+  // The screen starts before the frame it is created in is drawn; its fade takes 0.5 s from there.
+  EXPECT_NEAR(buttons - shown, 0.5, 1e-6) << "button and caption after the background fade";
 }
 
 TEST(LevelOutcome, LossReportsAndShowsTheFailureScreenHalfASecondLater) {
@@ -62,7 +62,7 @@ TEST(LevelOutcome, LossReportsAndShowsTheFailureScreenHalfASecondLater) {
   double shown = TimeWhen(g, [&] { return Active(g, "LevelFailedUI") != nullptr; });
   EXPECT_NEAR(shown - t0, 0.5, 1e-6);
   double buttons = TimeWhen(g, [&] { return Active(g, "Button") != nullptr; });
-  EXPECT_NEAR(buttons - shown, kDt + 0.5, 1e-6);
+  EXPECT_NEAR(buttons - shown, 0.5, 1e-6) << "the fade starts in the frame the screen appears";
 }
 
 TEST(LevelOutcome, ASuccessAfterAFailureIsHandledInFull) {

@@ -214,3 +214,28 @@ TEST(Progression, TheLevelNumberStopsAtTheLargestInt) {
     EXPECT_EQ(Title(g), "Level " + std::to_string(c.expected)) << c.stored;
   }
 }
+
+TEST(Progression, TheFirstDrawnFrameOfALevelShowsItsNumber) {
+  // The entry scene loads the level at the end of a frame, and the next-level press loads the
+  // next one there too: the title drawn in that frame is the stored number, not the authored one.
+  TestGame g(kDir);
+  g.E().GetStore().SetInt("currentLevel", 17);
+  g.E().GetStore().SetInt("currentSceneIndex", 3);
+  std::vector<std::string> drawn;
+  g.E().SetRenderHook([&](engine::Scene& s) {
+    if (engine::Entity* title = s.Find("LevelName"))
+      drawn.push_back(title->GetComponent<engine::UIText>()->text);
+  });
+  g.LoadIndex(0);
+  g.Run(2);
+  ASSERT_EQ(g.E().ActiveScene()->Index(), 3);
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.front(), "Level 17");
+  drawn.clear();
+  PressNextLevel(g);
+  g.Run(1);
+  ASSERT_EQ(g.E().ActiveScene()->Index(), 4);
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back(), "Level 18");
+  g.E().SetRenderHook(nullptr);
+}

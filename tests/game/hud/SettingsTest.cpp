@@ -114,3 +114,19 @@ TEST(Settings, TheCloseControlClosesTheWindow) {
   EXPECT_EQ(Active(g, "SettingsWindow"), nullptr);
   EXPECT_NE(Active(g, "SettingsIcon"), nullptr);
 }
+
+TEST(Settings, TheSwitchIsNeverDrawnWithItsAuthoredText) {
+  TestGame g(kDir);
+  g.E().GetStore().SetBool("vibration", false);
+  g.LoadIndex(1);
+  g.Run(1);
+  std::vector<std::string> drawn;
+  g.E().SetRenderHook([&](engine::Scene& s) {
+    if (engine::Entity* sw = s.Find("Vibration"))
+      drawn.push_back(sw->GetComponent<engine::UIText>()->text);
+  });
+  Click(g, Active(g, "SettingsIcon"));
+  g.E().SetRenderHook(nullptr);
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn, std::vector<std::string>(drawn.size(), "OFF")) << "from its first frame on";
+}

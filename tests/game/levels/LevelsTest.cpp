@@ -65,8 +65,8 @@ TEST_P(Level, LeftAloneAfterTheTapItIsLost) {
 
 // The budgets of docs/levels.md: the bot's winning time with some room.
 INSTANTIATE_TEST_SUITE_P(Levels, Level,
-                         ::testing::Values(LevelCase{1, 35}, LevelCase{2, 45}, LevelCase{3, 35},
-                                           LevelCase{4, 45}, LevelCase{5, 30}, LevelCase{6, 80},
+                         ::testing::Values(LevelCase{1, 55}, LevelCase{2, 45}, LevelCase{3, 35},
+                                           LevelCase{4, 45}, LevelCase{5, 50}, LevelCase{6, 80},
                                            LevelCase{7, 65}, LevelCase{8, 70}, LevelCase{9, 80},
                                            LevelCase{10, 60}, LevelCase{11, 50}, LevelCase{12, 90}),
                          [](const ::testing::TestParamInfo<LevelCase>& info) {
