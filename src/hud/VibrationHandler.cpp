@@ -8,17 +8,22 @@ namespace game {
 
 void VibrationHandler::OnCreated() {
   text = GetEntity().GetComponent<engine::UIText>();
+  image = GetEntity().GetComponent<engine::UIImage>();
 }
 
 void VibrationHandler::OnStart() {
-  bool on = ApplyStoredVibration(GetEngine());
+  Show(ApplyStoredVibration(GetEngine()));
+}
+
+void VibrationHandler::Show(bool on) {
   if (engine::UIText* t = text.Get()) t->text = on ? "ON" : "OFF";
+  if (engine::UIImage* i = image.Get()) i->color = on ? onColor : offColor;
 }
 
 void VibrationHandler::SetVibrationSetting() {
   engine::Haptics& haptics = GetEngine().GetHaptics();
   bool on = !haptics.Enabled();
-  if (engine::UIText* t = text.Get()) t->text = on ? "ON" : "OFF";
+  Show(on);
   haptics.SetEnabled(on);
   SaveVibrationSetting(on);
 }
