@@ -1,5 +1,6 @@
 #pragma once
-// Developer keys (with --dev): W raises the level success and L the level failure, in any level.
+// Developer keys (with --dev): W raises the level success and L the level failure, in any level;
+// F shows or hides the developer overlay (frame time above the scene's name), in every level.
 
 namespace engine {
 class Engine;

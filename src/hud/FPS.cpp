@@ -37,9 +37,13 @@ void FPS::OnOverlay() {
   label.height = static_cast<float>(size);
   label.fontSize = size;
   label.color = {0, 0, 0.5f, 1};
+  // A light strip under the dark blue text keeps it readable over a dark scene.
+  label.background = {1, 1, 1, 0.8f};
   if (showFPS) {
     label.text = FrameTimeText(deltaTime);
     e.GetOverlay().Label(label);
+    // The scene name goes on the next strip down rather than over the frame time.
+    label.y += static_cast<float>(size);
   }
   if (showSceneName) {
     label.text = "DEBUG MODE: " + sceneName;

@@ -643,6 +643,15 @@ void SceneRenderer::Impl::DrawOverlay(const Overlay& overlay, int width, int hei
   glEnable(GL_BLEND);
   SpriteProjection(glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height)));
   for (const OverlayLabel& l : overlay.Labels()) {
+    if (l.background.a > 0 && l.width > 0 && l.height > 0) {
+      float bx = std::round(l.x), by = std::round(static_cast<float>(height) - l.y - l.height);
+      Vec3 b[4] = {{bx, by, 0},
+                   {bx + l.width, by, 0},
+                   {bx + l.width, by + l.height, 0},
+                   {bx, by + l.height, 0}};
+      sprites.SetTexture(0);
+      sprites.Quad(b, 0, 0, 1, 1, l.background);
+    }
     const detail::TextTexture& tex = texts->Get(l.text, l.fontSize, TextAlignment::Left, true);
     if (!tex.texture) continue;
     float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);

@@ -16,6 +16,8 @@ struct OverlayLabel {
   /// Pixel height of the font.
   int fontSize = 14;
   Color color{0, 0, 0, 1};
+  /// Filled behind the label's whole rectangle, so the text reads on any scene; alpha 0: none.
+  Color background{0, 0, 0, 0};
 };
 
 class Overlay {
