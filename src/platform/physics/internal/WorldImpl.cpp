@@ -209,9 +209,21 @@ const char* EventName(PairEventKind k) {
 
 // --- set-up ---------------------------------------------------------------------------------
 
+namespace {
+constexpr int kPooledPairs = 128;
+}  // namespace
+
 WorldImpl::WorldImpl(Scene& scene) : scene_(scene) {
   layerMatrix_.fill(0xffffffffu);
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, about 4 MiB
+  // a world, taken whether used or not; the game's levels keep at most a few dozen pairs in
+  // contact. Past the pool Bullet takes each one from the heap (a crowd of 300 cubes reaches
+  // about 900), which plays the same. Small pools keep a level's world small, and with it the
+  // memory the heap keeps after a level is built while the one before still stands.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<StepDispatcher>(config_.get());
   dispatcher_->setNearCallback(NearCallback);
   // Balls meet boxes (floor, walls, enemies, the plank) all the time: the exact sphere-box test
