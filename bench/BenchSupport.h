@@ -3,6 +3,7 @@
 // where everything ended up, and the verdict lines against the goals.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -41,6 +42,13 @@ inline double ResidentMiB() {
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
          (1024.0 * 1024.0);
+}
+
+/// The heap's memory in use (allocated and not freed, mapped blocks included), MiB: resident
+/// memory less what the allocator keeps of freed blocks, and less code and stacks.
+inline double HeapInUseMiB() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 /// FNV-1a over every active ball's position, direction and speed, every active enemy's

@@ -3,7 +3,9 @@
 // Goals: the total game time at least 300 times the wall time ("x_real_time"), and resident
 // memory after the twelfth level no more than 10% above that after the first ("rss_growth").
 // The second round's growth ("rss_second_round") tells a one-time rise of the heap from memory
-// that piles up level after level.
+// that piles up level after level. The heap's memory in use after the first and the twelfth
+// level ("heap_growth") is printed beside it: what the game holds, without what the allocator
+// keeps of freed blocks.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +27,7 @@ int won = 0;
 
 void BM_TwelveLevelsByTheBot(benchmark::State& state) {
   double gameSeconds = 0, rssFirst = 0, rssTwelfth = 0, rssLast = 0;
+  double heapFirst = 0, heapTwelfth = 0;
   won = 0;
   for (auto _ : state) {
     engine::EngineOptions o = bench::GameOptions();
@@ -50,8 +53,14 @@ void BM_TwelveLevelsByTheBot(benchmark::State& state) {
       // sees it and lets go of the pointer.
       for (int f = 0; f < kOutcomeFrames; ++f) e.Frame(kDt);
       gameSeconds += kOutcomeFrames * kDt;
-      if (played == 1) rssFirst = bench::ResidentMiB();
-      if (played == kLevels) rssTwelfth = bench::ResidentMiB();
+      if (played == 1) {
+        rssFirst = bench::ResidentMiB();
+        heapFirst = bench::HeapInUseMiB();
+      }
+      if (played == kLevels) {
+        rssTwelfth = bench::ResidentMiB();
+        heapTwelfth = bench::HeapInUseMiB();
+      }
     }
     rssLast = bench::ResidentMiB();
   }
@@ -60,6 +69,9 @@ void BM_TwelveLevelsByTheBot(benchmark::State& state) {
   state.counters["rss_first_MiB"] = rssFirst;
   state.counters["rss_twelfth_MiB"] = rssTwelfth;
   state.counters["rss_growth"] = rssFirst > 0 ? rssTwelfth / rssFirst : 0;
+  state.counters["heap_first_MiB"] = heapFirst;
+  state.counters["heap_twelfth_MiB"] = heapTwelfth;
+  state.counters["heap_growth"] = heapFirst > 0 ? heapTwelfth / heapFirst : 0;
   state.counters["rss_second_round"] = rssTwelfth > 0 ? rssLast / rssTwelfth : 0;
   state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
@@ -73,9 +85,13 @@ int main(int argc, char** argv) {
   const double x = reporter.Counter("BM_TwelveLevelsByTheBot", "x_real_time");
   const double growth = reporter.Counter("BM_TwelveLevelsByTheBot", "rss_growth");
   const double second = reporter.Counter("BM_TwelveLevelsByTheBot", "rss_second_round");
+  const double heap = reporter.Counter("BM_TwelveLevelsByTheBot", "heap_growth");
   if (x > 0) {
     std::printf("levels won by the bot: %d of %d\n", won, kLevels * kRounds);
     std::printf("resident memory after the second round over the first: %.3f\n", second);
+    std::printf("heap in use after level 12 over level 1: %.3f (%.2f MiB -> %.2f MiB)\n", heap,
+                reporter.Counter("BM_TwelveLevelsByTheBot", "heap_first_MiB"),
+                reporter.Counter("BM_TwelveLevelsByTheBot", "heap_twelfth_MiB"));
   }
   bool ok = bench::Verdict("twelve levels by the bot, times real time", x, x >= 300, ">= 300");
   ok &= bench::Verdict("resident memory after level 12 over level 1", growth, growth <= 1.1,
