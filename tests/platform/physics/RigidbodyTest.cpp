@@ -84,6 +84,34 @@ TEST_F(PhysicsScene, AngularSpeedIsLimitedToTheMaximum) {
   EXPECT_NEAR(rb->AngularVelocity().z, 10, 1e-3f) << "a higher limit lets it spin up";
 }
 
+// A body whose entity pulses (a different scale every step, as the number cubes' endless
+// pulse) moves and turns exactly as a steady one does: resizing it keeps its motion, even a turn
+// too slow for a single step to reach the entity.
+TEST_F(PhysicsScene, APulsingBodyMovesAndTurnsAsASteadyOne) {
+  auto body = [&](const char* name, float z) {
+    engine::Entity* e = Make(name, {0, 0, z});
+    auto* rb = e->AddComponent<engine::Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetAngularDrag(0);
+    rb->SetVelocity({0.5f, 0, 0});
+    rb->SetAngularVelocity({0, 0.03f, 0});  // 0.0006 rad a step
+    e->AddComponent<engine::BoxCollider>()->SetSize({1.6f, 1.6f, 1.6f});
+    e->SetLocalScale({0.65f, 0.65f, 0.65f});
+    return e;
+  };
+  engine::Entity* steady = body("Steady", 0);
+  engine::Entity* pulsing = body("Pulsing", 10);
+  for (int i = 0; i < 150; ++i) {
+    const float s = 0.63f + 0.02f * static_cast<float>(i % 7) / 6.f;
+    pulsing->SetLocalScale({s, s, s});
+    Step();
+  }
+  ASSERT_NEAR(steady->Rotation().ToEuler().y, 0.09f * 180 / 3.14159265f, 0.05f);
+  EXPECT_NEAR(pulsing->Rotation().ToEuler().y, steady->Rotation().ToEuler().y, 0.01f);
+  EXPECT_NEAR(pulsing->Position().x, steady->Position().x, 1e-4f);
+  EXPECT_NEAR(pulsing->GetComponent<engine::Rigidbody>()->AngularVelocity().y, 0.03f, 1e-5f);
+}
+
 TEST_F(PhysicsScene, DragDividesTheVelocityEachStep) {
   auto* rb = Ball("Body", {0, 0, 0}, 0.5f, {10, 0, 0})->GetComponent<engine::Rigidbody>();
   rb->SetDrag(5);

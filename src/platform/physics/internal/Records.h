@@ -114,6 +114,9 @@ struct BodyRecord {
   btRigidBody* Body() const { return static_cast<btRigidBody*>(obj.object.get()); }
   /// Its colliders or settings changed: rebuilt (and re-added) before the next step.
   bool rebuild = true;
+  /// Its single collider's entity was rescaled: the shape is resized in place before the next
+  /// step (the body stays in the world with its contacts).
+  bool rescale = false;
   /// Took the colliders of its subtree from statics or ancestor bodies.
   bool claimed = false;
   bool kinematic = false;  // as built

@@ -140,6 +140,14 @@ float DampingFor(float drag) {
   return static_cast<float>(1.0 - std::pow(1.0 + drag * dt, -1.0 / dt));
 }
 
+// Spheres (any shape with equal moments) have no gyroscopic torque: skip Bullet's work on it.
+void SetGyroscopic(btRigidBody& body, const btVector3& inertia) {
+  if (inertia.x() == inertia.y() && inertia.y() == inertia.z())
+    body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+  else
+    body.setFlags(body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+}
+
 void ClampAngular(btRigidBody& body, float maxSpeed) {
   const btVector3& w = body.getAngularVelocity();
   float max = std::max(maxSpeed, 0.f);
@@ -531,11 +539,7 @@ void WorldImpl::BuildBody(BodyRecord& body) {
     bt->setInterpolationWorldTransform(t);
   }
   bt->updateInertiaTensor();
-  // Spheres (any shape with equal moments) have no gyroscopic torque: skip Bullet's work on it.
-  if (inertia.x() == inertia.y() && inertia.y() == inertia.z())
-    bt->setFlags(bt->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
-  else
-    bt->setFlags(bt->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+  SetGyroscopic(*bt, inertia);
   obj.movedAt = dispatcher_->step;
   obj.placedPosition = p;
   obj.placedRotation = q;
@@ -553,6 +557,49 @@ void WorldImpl::BuildBody(BodyRecord& body) {
   }
   AddToWorld(obj);
   body.rebuild = false;
+  body.rescale = false;
+}
+
+void WorldImpl::RescaleBody(BodyRecord& body) {
+  body.rescale = false;
+  PhysObject& obj = body.obj;
+  btRigidBody* bt = body.Body();
+  const Rigidbody& rb = *body.rb;
+  const bool kinematic = rb.isKinematic_;
+  if (!bt || kinematic != body.kinematic || (!kinematic && !(rb.mass_ > 0))) {
+    BuildBody(body);  // anything beyond a new size is a rebuild
+    return;
+  }
+  ColliderRecord& c = *obj.colliders.front();
+  ColliderShape s = c.collider->Shape();
+  c.builtScale = c.entity->LossyScale();
+  float inner = 0;
+  bool degenerate = false;
+  std::unique_ptr<btCollisionShape> shape = MakeShape(s, c.builtScale, inner, degenerate);
+  if (degenerate) WarnDegenerate(c, s);
+  btVector3 inertia(0, 0, 0);
+  if (!kinematic) shape->calculateLocalInertia(rb.mass_, inertia);
+  // Bullet reads the shape through the object only; contact points are kept in the bodies'
+  // frames and refreshed by the next step.
+  bt->setCollisionShape(shape.get());
+  obj.shape = std::move(shape);
+  bt->setMassProps(kinematic ? 0 : rb.mass_, inertia);
+  bt->updateInertiaTensor();
+  SetGyroscopic(*bt, inertia);
+  const btTransform offset = CenterOffset(s, c.builtScale);
+  if (!(offset == obj.offset)) {
+    // The centre moved within the entity: the body keeps its placement, not its centre's.
+    btTransform t = bt->getWorldTransform() * obj.offset.inverse() * offset;
+    if (kinematic)
+      bt->setWorldTransform(t);
+    else
+      bt->setCenterOfMassTransform(t);
+    obj.offset = offset;
+    obj.offsetIsIdentity = offset == btTransform::getIdentity();
+  }
+  body.innerRadius = inner;
+  ApplyBodySettings(body);  // the continuous-collision radius follows the size
+  obj.movedAt = dispatcher_->step;
 }
 
 void WorldImpl::BuildStandalone(ColliderRecord& c) {
@@ -681,16 +728,23 @@ void WorldImpl::Sync() {
       else
         Place(*c->own, *c->entity);
     } else if (c->owner && !c->owner->rebuild) {
+      const bool single = c->owner->obj.colliders.size() == 1 && c->entity == c->owner->entity;
       if (!scaled && c->entity != c->owner->entity) scaled = !(LocalInBody(*c) == c->builtLocal);
-      if (scaled) c->owner->rebuild = true;
+      // A pulsing or tweened body is resized where it stands; only a compound is rebuilt.
+      if (scaled && single)
+        c->owner->rescale = true;
+      else if (scaled)
+        c->owner->rebuild = true;
     }
   }
   for (auto& b : bodies_) {
     if (b->obj.object && Layer(b->entity->Layer()) != b->obj.layer) b->rebuild = true;
-    if (b->rebuild)
+    if (b->rebuild) {
       BuildBody(*b);
-    else
+    } else {
+      if (b->rescale) RescaleBody(*b);
       PlaceBody(*b);
+    }
   }
   if (rebuildColliders)
     for (auto& c : colliders_)

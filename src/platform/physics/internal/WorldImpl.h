@@ -68,6 +68,9 @@ class WorldImpl {
   void Detach(ColliderRecord& c);
   BodyRecord* OwnerOf(const ColliderRecord& c) const;
   void BuildBody(BodyRecord& body);
+  /// Gives a body of one collider on its own entity the shape of its entity's new scale, with
+  /// mass properties to match; it keeps its place in the world, its contacts and its velocity.
+  void RescaleBody(BodyRecord& body);
   void BuildStandalone(ColliderRecord& c);
   void RemoveFromWorld(PhysObject& obj);
   void AddToWorld(PhysObject& obj);
