@@ -196,6 +196,12 @@ float AlignX(TextAlignment a, float left, float right, float width) {
   return (left + right - width) * 0.5f;
 }
 
+// The corners of a text's drawn part on the screen, its box's bottom-left corner at (x, y).
+std::array<Vec3, 4> ScreenQuad(const detail::TextTexture& tex, float x, float y) {
+  const auto [l, b, r, t] = tex.InkRect(x, y, 1);
+  return {Vec3{l, b, 0}, Vec3{r, b, 0}, Vec3{r, t, 0}, Vec3{l, t, 0}};
+}
+
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -575,10 +581,10 @@ void SceneRenderer::Impl::DrawWorldTexts(const Camera& cam) {
     if (!tex.texture) continue;
     float k = t->LineHeight() / static_cast<float>(kWorldTextLinePixels);
     float w = static_cast<float>(tex.width) * k, h = static_cast<float>(tex.height) * k;
-    float x0 = AlignX(t->alignment, 0, 0, w);
+    const auto [l, b, r, top] = tex.InkRect(AlignX(t->alignment, 0, 0, w), -h / 2, k);
     glm::mat4 m = WorldMatrix(t->GetEntity());
     auto at = [&](float x, float y) { return E(glm::vec3(m * glm::vec4(x, y, 0, 1))); };
-    Vec3 c[4] = {at(x0, -h / 2), at(x0 + w, -h / 2), at(x0 + w, h / 2), at(x0, h / 2)};
+    Vec3 c[4] = {at(l, b), at(r, b), at(r, top), at(l, top)};
     sprites.SetTexture(tex.texture);
     // Texture rows run top first.
     sprites.Quad(c, 0, 1, 1, 0, t->color);
@@ -627,9 +633,9 @@ void SceneRenderer::Impl::DrawUI(const Scene& scene, int width, int height) {
       // Whole pixels keep glyphs sharp.
       float x = std::round(AlignX(txt->alignment, rect->min.x, rect->max.x, w));
       float y = std::round((rect->min.y + rect->max.y - h) * 0.5f);
-      Vec3 c[4] = {{x, y, 0}, {x + w, y, 0}, {x + w, y + h, 0}, {x, y + h, 0}};
+      const std::array<Vec3, 4> c = ScreenQuad(tex, x, y);
       sprites.SetTexture(tex.texture);
-      sprites.Quad(c, 0, 1, 1, 0, txt->color);
+      sprites.Quad(c.data(), 0, 1, 1, 0, txt->color);
       ++stats.texts;
     }
   }
@@ -654,13 +660,13 @@ void SceneRenderer::Impl::DrawOverlay(const Overlay& overlay, int width, int hei
     }
     const detail::TextTexture& tex = texts->Get(l.text, l.fontSize, TextAlignment::Left, true);
     if (!tex.texture) continue;
-    float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
+    const float h = static_cast<float>(tex.height);
     // Labels sit at the upper left of their rectangle, measured from the top of the screen.
     float x = std::round(l.x);
     float y = std::round(static_cast<float>(height) - l.y - h);
-    Vec3 c[4] = {{x, y, 0}, {x + w, y, 0}, {x + w, y + h, 0}, {x, y + h, 0}};
+    const std::array<Vec3, 4> c = ScreenQuad(tex, x, y);
     sprites.SetTexture(tex.texture);
-    sprites.Quad(c, 0, 1, 1, 0, l.color);
+    sprites.Quad(c.data(), 0, 1, 1, 0, l.color);
     ++stats.texts;
   }
   sprites.Flush();

@@ -1,8 +1,54 @@
 #include "platform/render/TextTextures.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/render/GL.h"
 
 namespace engine::detail {
+
+namespace {
+
+// Crops a rendered text to its glyphs and one clear pixel around them (so that filtering at the
+// edges reads what it read before), noting where the kept part lies in `tex`.
+Image CropToInk(const Image& img, TextTexture& tex) {
+  const int w = img.Width(), h = img.Height();
+  const std::vector<uint8_t>& px = img.Bytes();
+  int left = w, right = -1, top = h, bottom = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3]) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  tex.width = w;
+  tex.height = h;
+  if (right < 0) {  // nothing inked: keep the box as it is
+    tex.inkWidth = w;
+    tex.inkHeight = h;
+    return img;
+  }
+  left = std::max(left - 1, 0);
+  top = std::max(top - 1, 0);
+  right = std::min(right + 1, w - 1);
+  bottom = std::min(bottom + 1, h - 1);
+  tex.inkLeft = left;
+  tex.inkTop = top;
+  tex.inkWidth = right - left + 1;
+  tex.inkHeight = bottom - top + 1;
+  Image out(tex.inkWidth, tex.inkHeight);
+  for (int y = 0; y < tex.inkHeight; ++y)
+    std::memcpy(
+        &out.Bytes()[static_cast<size_t>(y) * static_cast<size_t>(tex.inkWidth) * 4],
+        &px[(static_cast<size_t>(y + top) * static_cast<size_t>(w) + static_cast<size_t>(left)) *
+            4],
+        static_cast<size_t>(tex.inkWidth) * 4);
+  return out;
+}
+
+}  // namespace
 
 TextTextures::~TextTextures() {
   for (auto& [key, e] : entries_)
@@ -22,11 +68,12 @@ const TextTexture& TextTextures::Get(const std::string& text, int size, TextAlig
     it->second.lastUsed = frame_;
     return it->second.tex;
   }
-  Image img = points ? rasterizer_.RenderPoints(text, size, alignment)
-                     : rasterizer_.Render(text, size, alignment);
+  Image full = points ? rasterizer_.RenderPoints(text, size, alignment)
+                      : rasterizer_.Render(text, size, alignment);
   Entry e;
   e.lastUsed = frame_;
-  if (!img.Empty()) {
+  if (!full.Empty()) {
+    const Image img = CropToInk(full, e.tex);
     glGenTextures(1, &e.tex.texture);
     glBindTexture(GL_TEXTURE_2D, e.tex.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -38,8 +85,6 @@ const TextTexture& TextTextures::Get(const std::string& text, int size, TextAlig
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    e.tex.width = img.Width();
-    e.tex.height = img.Height();
   }
   return entries_.emplace(std::move(key), e).first->second.tex;
 }

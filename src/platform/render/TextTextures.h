@@ -3,6 +3,7 @@
 // rasterised white and tinted when drawn, so a colour tween on a text costs nothing; a texture
 // unused for a while (a score that moved on) is freed.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -13,7 +14,19 @@ namespace engine::detail {
 
 struct TextTexture {
   unsigned texture = 0;
-  int width = 0, height = 0;  ///< pixels
+  int width = 0, height = 0;  ///< the whole text box, pixels
+  /// The part of the box the texture holds: its glyphs with a clear pixel around them (pixels
+  /// from the box's top-left corner). Drawing only that part spares the fill of empty margins.
+  int inkLeft = 0, inkTop = 0, inkWidth = 0, inkHeight = 0;
+
+  /// The drawn part of the box when its bottom-left corner is at (x, y), y up, at `scale` units a
+  /// pixel: {left, bottom, right, top}.
+  std::array<float, 4> InkRect(float x, float y, float scale) const {
+    const float bottom = static_cast<float>(height - inkTop - inkHeight);
+    return {x + static_cast<float>(inkLeft) * scale, y + bottom * scale,
+            x + static_cast<float>(inkLeft + inkWidth) * scale,
+            y + (bottom + static_cast<float>(inkHeight)) * scale};
+  }
 };
 
 class TextTextures {

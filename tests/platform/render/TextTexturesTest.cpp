@@ -1,0 +1,94 @@
+// Text textures hold only the inked part of a text's box: the glyphs and one clear pixel around
+// them, placed where they lie in the box, so that drawing the part shows the whole text.
+
+#include "platform/render/TextTextures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RenderTestSupport.h"
+
+namespace {
+
+struct InkCase {
+  const char* text;
+  int lineHeight;
+  engine::TextAlignment alignment;
+};
+
+class TextTexturesTest : public render_test::OffscreenTest,
+                         public ::testing::WithParamInterface<InkCase> {};
+
+uint8_t Alpha(const engine::Image& img, int x, int y) {
+  return img.Bytes()[(static_cast<size_t>(y) * static_cast<size_t>(img.Width()) +
+                      static_cast<size_t>(x)) *
+                         4 +
+                     3];
+}
+
+TEST_P(TextTexturesTest, TheTextureHoldsEveryGlyphPixelAndLittleElse) {
+  engine::detail::TextRasterizer rasterizer;
+  ASSERT_EQ(rasterizer.Open(RICOCHET_FONT_PATH), "");
+  engine::detail::TextTextures textures(rasterizer);
+  const InkCase& c = GetParam();
+  const engine::Image full = rasterizer.Render(c.text, c.lineHeight, c.alignment);
+  const engine::detail::TextTexture& tex = textures.Get(c.text, c.lineHeight, c.alignment);
+  ASSERT_NE(tex.texture, 0u);
+  ASSERT_EQ(tex.width, full.Width()) << "the box is the whole text's";
+  ASSERT_EQ(tex.height, full.Height());
+  ASSERT_GE(tex.inkLeft, 0);
+  ASSERT_GE(tex.inkTop, 0);
+  ASSERT_LE(tex.inkLeft + tex.inkWidth, tex.width);
+  ASSERT_LE(tex.inkTop + tex.inkHeight, tex.height);
+  EXPECT_LT(tex.inkHeight, tex.height) << "the line's empty space is left out";
+  int outside = 0, inked = 0;
+  for (int y = 0; y < full.Height(); ++y)
+    for (int x = 0; x < full.Width(); ++x) {
+      if (!Alpha(full, x, y)) continue;
+      ++inked;
+      // Strictly inside: the kept part's outer ring stays clear, as the box around it was.
+      const bool in = x > tex.inkLeft && x < tex.inkLeft + tex.inkWidth - 1 && y > tex.inkTop &&
+                      y < tex.inkTop + tex.inkHeight - 1;
+      outside += !in;
+    }
+  ASSERT_GT(inked, 0);
+  EXPECT_EQ(outside, 0) << "every glyph pixel is inside the kept part, a clear pixel from its edge";
+  // And the part is tight: ink two pixels in from each side.
+  auto columnInked = [&](int x) {
+    for (int y = 0; y < full.Height(); ++y)
+      if (Alpha(full, x, y)) return true;
+    return false;
+  };
+  auto rowInked = [&](int y) {
+    for (int x = 0; x < full.Width(); ++x)
+      if (Alpha(full, x, y)) return true;
+    return false;
+  };
+  EXPECT_TRUE(columnInked(tex.inkLeft + 1));
+  EXPECT_TRUE(columnInked(tex.inkLeft + tex.inkWidth - 2));
+  EXPECT_TRUE(rowInked(tex.inkTop + 1));
+  EXPECT_TRUE(rowInked(tex.inkTop + tex.inkHeight - 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextTexturesTest,
+                         ::testing::Values(InkCase{"2147483647", 96, engine::TextAlignment::Center},
+                                           InkCase{"88", 20, engine::TextAlignment::Left},
+                                           InkCase{"Level 1\nSCORE: 4", 48,
+                                                   engine::TextAlignment::Right}));
+
+class BlankTextTexture : public render_test::OffscreenTest {};
+
+TEST_F(BlankTextTexture, KeepsItsWholeBox) {
+  engine::detail::TextRasterizer rasterizer;
+  ASSERT_EQ(rasterizer.Open(RICOCHET_FONT_PATH), "");
+  engine::detail::TextTextures textures(rasterizer);
+  const engine::detail::TextTexture& tex = textures.Get("   ", 40, engine::TextAlignment::Left);
+  ASSERT_NE(tex.texture, 0u);
+  EXPECT_EQ(tex.inkLeft, 0);
+  EXPECT_EQ(tex.inkTop, 0);
+  EXPECT_EQ(tex.inkWidth, tex.width);
+  EXPECT_EQ(tex.inkHeight, tex.height);
+}
+
+}  // namespace
