@@ -1,94 +1,105 @@
 #include "platform/render/MeshInstances.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/render/GL.h"
-#include "platform/render/PrimitiveGeometry.h"
 
 namespace engine::detail {
 
 namespace {
 constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2, kColor = 6, kEmission = 7;
+
+// Grows `capacity` to hold `count` and orphans the bound buffer at that size: the driver keeps
+// the previous contents for draws in flight instead of stalling.
+void Reserve(GLenum target, size_t& capacity, size_t count, size_t itemSize) {
+  if (count > capacity) capacity = std::max(count, capacity * 2);
+  glBufferData(target, static_cast<GLsizeiptr>(capacity * itemSize), nullptr, GL_STREAM_DRAW);
+}
 }  // namespace
 
 MeshInstances::~MeshInstances() {
-  for (Gpu& g : meshes_) {
-    if (g.vao) glDeleteVertexArrays(1, &g.vao);
-    if (g.vbo) glDeleteBuffers(1, &g.vbo);
-    if (g.ibo) glDeleteBuffers(1, &g.ibo);
-  }
-  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
 void MeshInstances::Create() {
-  glGenBuffers(1, &instanceBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  instanceCapacity_ = 256;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)),
+  for (size_t i = 0; i < kMeshCount; ++i)
+    meshes_[i] = BuildPrimitive(static_cast<PrimitiveMesh>(i));
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  vertexCapacity_ = 4096;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_ * sizeof(PlacedVertex)),
                nullptr, GL_STREAM_DRAW);
-  for (size_t i = 0; i < kMeshCount; ++i) {
-    MeshData data = BuildPrimitive(static_cast<PrimitiveMesh>(i));
-    Gpu& g = meshes_[i];
-    g.indexCount = static_cast<int>(data.indices.size());
-    glGenVertexArrays(1, &g.vao);
-    glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(kNormal);
-    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glGenBuffers(1, &g.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    // Per-instance attributes, all read from the one shared instance buffer.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (GLuint c = 0; c < 4; ++c) {
-      glEnableVertexAttribArray(kModel + c);
-      glVertexAttribPointer(
-          kModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-          reinterpret_cast<void*>(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
-      glVertexAttribDivisor(kModel + c, 1);
-    }
-    glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                          reinterpret_cast<void*>(offsetof(MeshInstance, color)));
-    glVertexAttribDivisor(kColor, 1);
-    glEnableVertexAttribArray(kEmission);
-    glVertexAttribPointer(kEmission, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                          reinterpret_cast<void*>(offsetof(MeshInstance, emission)));
-    glVertexAttribDivisor(kEmission, 1);
-  }
+  glGenBuffers(1, &ibo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  indexCapacity_ = 8192;
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCapacity_ * sizeof(uint32_t)),
+               nullptr, GL_STREAM_DRAW);
+  auto attribute = [](GLuint location, GLint size, size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(PlacedVertex),
+                          reinterpret_cast<void*>(offset));
+  };
+  attribute(kPosition, 3, offsetof(PlacedVertex, position));
+  attribute(kNormal, 3, offsetof(PlacedVertex, normal));
+  attribute(kColor, 4, offsetof(PlacedVertex, color));
+  attribute(kEmission, 4, offsetof(PlacedVertex, emission));
   glBindVertexArray(0);
 }
 
 size_t MeshInstances::Triangles(PrimitiveMesh mesh) const {
-  return static_cast<size_t>(meshes_[static_cast<size_t>(mesh)].indexCount / 3);
+  return meshes_[static_cast<size_t>(mesh)].indices.size() / 3;
 }
 
 int MeshInstances::Draw(PrimitiveMesh mesh, const MeshInstance* instances, size_t count) {
   if (count == 0) return 0;
-  const Gpu& g = meshes_[static_cast<size_t>(mesh)];
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  if (count > instanceCapacity_) {
-    while (instanceCapacity_ < count) instanceCapacity_ *= 2;
+  const MeshData& data = meshes_[static_cast<size_t>(mesh)];
+  vertices_.resize(count * data.vertices.size());
+  indices_.resize(count * data.indices.size());
+  PlacedVertex* out = vertices_.data();
+  uint32_t* index = indices_.data();
+  for (size_t i = 0; i < count; ++i) {
+    const float* m = instances[i].model;
+    // Normals under a scaled rotation: divide by each axis's squared scale (no shear).
+    float axis[3][3];
+    for (int c = 0; c < 3; ++c) {
+      const float* col = m + 4 * c;
+      const float len2 = std::max(col[0] * col[0] + col[1] * col[1] + col[2] * col[2], 1e-8f);
+      for (int r = 0; r < 3; ++r) axis[c][r] = col[r] / len2;
+    }
+    const uint32_t first = static_cast<uint32_t>(out - vertices_.data());
+    for (const MeshVertex& v : data.vertices) {
+      const float* p = v.position;
+      const float* n = v.normal;
+      for (int r = 0; r < 3; ++r) {
+        out->position[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+        out->normal[r] = axis[0][r] * n[0] + axis[1][r] * n[1] + axis[2][r] * n[2];
+      }
+      std::copy(std::begin(instances[i].color), std::end(instances[i].color), out->color);
+      std::copy(std::begin(instances[i].emission), std::end(instances[i].emission), out->emission);
+      ++out;
+    }
+    for (uint16_t k : data.indices) *index++ = first + k;
   }
-  // Orphaning the buffer each draw lets the driver keep the previous contents for draws in
-  // flight instead of stalling.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)),
-               nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)),
-                  instances);
-  glBindVertexArray(g.vao);
-  glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                          static_cast<GLsizei>(count));
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  Reserve(GL_ARRAY_BUFFER, vertexCapacity_, vertices_.size(), sizeof(PlacedVertex));
+  glBufferSubData(GL_ARRAY_BUFFER, 0,
+                  static_cast<GLsizeiptr>(vertices_.size() * sizeof(PlacedVertex)),
+                  vertices_.data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  Reserve(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indices_.size(), sizeof(uint32_t));
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                  static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data());
+  // The copies are already placed: the shader's model matrix is the identity.
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttrib4f(kModel + c, c == 0 ? 1.f : 0.f, c == 1 ? 1.f : 0.f, c == 2 ? 1.f : 0.f,
+                     c == 3 ? 1.f : 0.f);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
   return 1;
 }

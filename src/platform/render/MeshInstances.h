@@ -1,12 +1,15 @@
 #pragma once
-// Internal: the primitive meshes on the GPU and instanced drawing of them. Every instance carries
-// its own model matrix, colour and emission, so all the boxes of a frame, whatever their
-// materials, cost one draw call.
+// Internal: the primitive meshes and drawing many copies of them. Every instance carries its own
+// model matrix, colour and emission; the copies of a mesh are placed on the CPU into one vertex
+// buffer, so all the boxes of a frame, whatever their materials, cost one plain draw call.
+// (Software GL, as in a browser without a GPU, pays a set-up for each copy of an instanced draw.)
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PrimitiveGeometry.h"
 
 namespace engine::detail {
 
@@ -32,14 +35,19 @@ class MeshInstances {
   size_t Triangles(PrimitiveMesh mesh) const;
 
  private:
-  struct Gpu {
-    unsigned vao = 0, vbo = 0, ibo = 0;
-    int indexCount = 0;
+  /// A vertex of a placed copy: world position and normal, and its instance's colours.
+  struct PlacedVertex {
+    float position[3];
+    float normal[3];
+    float color[4];
+    float emission[4];
   };
   static constexpr size_t kMeshCount = 6;
-  std::array<Gpu, kMeshCount> meshes_{};
-  unsigned instanceBuffer_ = 0;
-  size_t instanceCapacity_ = 0;
+  std::array<MeshData, kMeshCount> meshes_{};
+  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+  size_t vertexCapacity_ = 0, indexCapacity_ = 0;
+  std::vector<PlacedVertex> vertices_;
+  std::vector<uint32_t> indices_;
 };
 
 }  // namespace engine::detail

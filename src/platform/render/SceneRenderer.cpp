@@ -45,6 +45,11 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 // World texts are rasterised with lines this many pixels tall and scaled to their size.
 constexpr int kWorldTextLinePixels = 96;
 constexpr size_t kMeshKinds = 6;
+// Half the size of each primitive mesh along its own x, y and z (see MeshRenderer.h).
+constexpr float kMeshHalfSize[kMeshKinds][3] = {
+    {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 1.f, 0.5f},
+    {0.5f, 1.f, 0.5f},  {5.f, 0.f, 5.f},    {0.5f, 0.5f, 0.f},
+};
 
 // Shared by GLSL 3.30 core and GLSL ES 3.00 (the version line is prepended).
 // Lighting is worked out per vertex: the meshes are flat-faced or small, and on a software
@@ -220,7 +225,12 @@ struct SceneRenderer::Impl {
     PrimitiveMesh mesh;
     MeshInstance instance;
   };
-  std::array<std::vector<MeshInstance>, kMeshKinds> opaque;
+  struct Opaque {
+    float farDepth;  // depth of the instance's farthest corner along the camera's view
+    MeshInstance instance;
+  };
+  std::array<std::vector<Opaque>, kMeshKinds> opaque;
+  std::vector<MeshInstance> drawList;
   std::vector<Transparent> transparent;
   std::vector<const WorldText*> worldTexts;
   std::vector<const ParticleEffect*> effects;
@@ -341,13 +351,24 @@ void SceneRenderer::Impl::AddMesh(PrimitiveMesh mesh, const glm::mat4& m, const 
   MeshInstance inst;
   Fill(inst, m, mat);
   ++stats.meshInstances;
-  if (inst.color[3] >= 0.999f || !cam) {
-    opaque[static_cast<size_t>(mesh)].push_back(inst);
+  const size_t kind = static_cast<size_t>(mesh);
+  if (!cam) {
+    opaque[kind].push_back({0.f, inst});
     return;
   }
   const Entity& ce = cam->GetEntity();
+  const Vec3 forward = ce.Forward();
   Vec3 centre{m[3][0], m[3][1], m[3][2]};
-  transparent.push_back({Vec3::Dot(centre - ce.Position(), ce.Forward()), mesh, inst});
+  const float depth = Vec3::Dot(centre - ce.Position(), forward);
+  if (inst.color[3] < 0.999f) {
+    transparent.push_back({depth, mesh, inst});
+    return;
+  }
+  float reach = 0;
+  for (int axis = 0; axis < 3; ++axis)
+    reach += std::fabs(Vec3::Dot({m[axis][0], m[axis][1], m[axis][2]}, forward)) *
+             kMeshHalfSize[kind][axis];
+  opaque[kind].push_back({depth + reach, inst});
 }
 
 void SceneRenderer::Impl::AddBoxFrame(const MeshRenderer& mr, const glm::mat4& box,
@@ -484,9 +505,16 @@ void SceneRenderer::Impl::Draw3D(const Camera& cam, int width, int height, doubl
   glUniform3f(meshProgram.Uniform("uLightDirection"), lightDir.x, lightDir.y, lightDir.z);
   glUniform3f(meshProgram.Uniform("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
   glUniform3f(meshProgram.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+  // Opaque surfaces near to far, by where each one ends: what is in front fills its pixels first
+  // and what lies behind fails the depth test there instead of being drawn and then covered
+  // (tiles before the floor under them). Software GL pays for every pixel written.
   for (size_t k = 0; k < kMeshKinds; ++k) {
-    const auto& list = opaque[k];
-    stats.drawCalls += meshes.Draw(static_cast<PrimitiveMesh>(k), list.data(), list.size());
+    auto& list = opaque[k];
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Opaque& a, const Opaque& b) { return a.farDepth < b.farDepth; });
+    drawList.clear();
+    for (const Opaque& o : list) drawList.push_back(o.instance);
+    stats.drawCalls += meshes.Draw(static_cast<PrimitiveMesh>(k), drawList.data(), drawList.size());
     stats.triangles +=
         static_cast<int>(list.size() * meshes.Triangles(static_cast<PrimitiveMesh>(k)));
   }
