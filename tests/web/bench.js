@@ -10,6 +10,30 @@ const h = require('./harness.js');
 const goals = { fps: 55, firstFrameMs: 2000, wasmBytes: 4 * 1024 * 1024 };
 const seconds = Number(process.env.RICOCHET_WEB_BENCH_SECONDS || 10);
 
+// CPU seconds used so far by the browser's GPU process (where software GL fills the pixels),
+// found among this process's descendants; null where /proc cannot tell. The frame rate stops at
+// the display's 60 Hz, this figure shows the drawing's cost whatever the machine's load.
+function gpuProcessSeconds(pid = process.pid) {
+  let total = null;
+  try {
+    if (/--type=gpu-process/.test(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'))) {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      total = (Number(f[11]) + Number(f[12])) / 100;  // utime + stime, in clock ticks
+    }
+    for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+      const children = fs.readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim();
+      for (const child of children ? children.split(/\s+/) : []) {
+        const t = gpuProcessSeconds(Number(child));
+        if (t !== null) total = (total || 0) + t;
+      }
+    }
+  } catch (e) {
+    return total;
+  }
+  return total;
+}
+
 (async () => {
   const server = await h.serve();
   const browser = await h.launch();
@@ -36,10 +60,16 @@ const seconds = Number(process.env.RICOCHET_WEB_BENCH_SECONDS || 10);
               `${first.toFixed(0)} ms from navigation (goal < ${goals.firstFrameMs} ms)`);
 
       await page.waitForTimeout(1000);  // past the level's loading
+      const gpuStart = gpuProcessSeconds();
       const start = await page.evaluate(() => [Module.ricochetFrames, performance.now()]);
       await page.waitForTimeout(seconds * 1000);
       const end = await page.evaluate(() => [Module.ricochetFrames, performance.now()]);
+      const gpuEnd = gpuProcessSeconds();
       const fps = (end[0] - start[0]) / ((end[1] - start[1]) / 1000);
+      if (gpuStart !== null && gpuEnd !== null && end[0] > start[0]) {
+        const ms = ((gpuEnd - gpuStart) * 1000) / (end[0] - start[0]);
+        console.log(`GPU process CPU time per frame at pixel ratio ${ratio}: ${ms.toFixed(1)} ms`);
+      }
       verdict(`frames per second, bot playing level 1, ${h.phone.width * ratio}x${h.phone.height * ratio} px`,
               fps >= goals.fps, `${fps.toFixed(1)} fps over ${seconds} s (goal >= ${goals.fps})`);
       await context.close();
