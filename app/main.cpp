@@ -126,7 +126,7 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
           return engine::FrameResult::kPaused;
         }
         if (reloader) reloader->Poll();
-        engine.Frame(dt);
+        engine.Frame(run.dtSet ? static_cast<float>(run.dt) : dt);
         // A windowed run's trace can be followed while the game runs.
         trace.Flush();
         window->Present();

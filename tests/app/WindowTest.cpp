@@ -71,3 +71,27 @@ TEST_F(InWindow, WithoutDevTheKeysDoNothing) {
   ASSERT_EQ(Play(WaitForLevel() + " key w; key l; sleep 0.5", Traced("--scene 1")), 0) << Output();
   EXPECT_EQ(PublisherLog().find("RaiseLevelFinishedEvent"), std::string::npos) << PublisherLog();
 }
+
+TEST_F(InWindow, AFixedFrameTimePlaysAsTheHeadlessRunDoes) {
+  // With --dt every shown frame advances by it, so the bot's game in the window is the headless
+  // one: the first wall hit comes at the same time and place.
+  ASSERT_EQ(Play("waitfor " + dir_.Dir() + "/trace.jsonl BallDecal; sleep 0.2",
+                 Traced("--autoplay --dt 0.02 --scene 1")),
+            0)
+      << Output();
+  auto firstDecal = [](const std::string& trace) {
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+      if (line.find("\"entity\":\"BallDecal\"") != std::string::npos &&
+          line.find("\"type\":\"spawn\"") != std::string::npos)
+        return line;
+    return std::string();
+  };
+  std::string windowed = firstDecal(testing_support::ReadFile(dir_.Dir() + "/trace.jsonl"));
+  ASSERT_FALSE(windowed.empty()) << Output();
+  std::string headless = dir_.Dir() + "/headless.jsonl";
+  std::string cmd = std::string(RICOCHET_BINARY) + " --headless --autoplay --dt 0.02 --scene 1" +
+                    " --seconds 20 --store " + dir_.Dir() + "/headless.sqlite --trace " + headless;
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(windowed, firstDecal(testing_support::ReadFile(headless)));
+}

@@ -38,10 +38,12 @@ async function firstFrame(page) {
 
 // A screenshot that shows the game: many colours, neither blank nor one flat fill. Measured in
 // the page itself by drawing the PNG onto a 2D canvas.
-async function screenshot(page, name) {
+// `minColours`: a scene of the game shows many; a screen of flat panels (the success screen) few,
+// and `probe` then names a pixel (CSS px) that must have a given colour within 40 per channel.
+async function screenshot(page, name, { minColours = 40, probe = null } = {}) {
   const file = path.join(shots, `${name}.png`);
   const png = await page.screenshot({ path: file });
-  const stats = await page.evaluate(async (data) => {
+  const stats = await page.evaluate(async ([data, probe]) => {
     const img = new Image();
     img.src = `data:image/png;base64,${data}`;
     await img.decode();
@@ -57,10 +59,21 @@ async function screenshot(page, name) {
       colours.add((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3));
       if (px[i] + px[i + 1] + px[i + 2] > 150) lit++;
     }
-    return { colours: colours.size, lit, width: c.width, height: c.height };
-  }, png.toString('base64'));
+    let probed = null;
+    if (probe) {
+      const at = (Math.round(probe.y * devicePixelRatio) * c.width +
+                  Math.round(probe.x * devicePixelRatio)) * 4;
+      probed = [px[at], px[at + 1], px[at + 2]];
+    }
+    return { colours: colours.size, lit, width: c.width, height: c.height, probed };
+  }, [png.toString('base64'), probe]);
   assert.equal(stats.width, h.phone.width * h.phone.deviceScaleFactor, `${name}: the page's width`);
-  assert.ok(stats.colours > 40, `${name}: only ${stats.colours} colours, the game is not drawn`);
+  assert.ok(stats.colours > minColours,
+            `${name}: only ${stats.colours} colours, the game is not drawn`);
+  if (probe) {
+    const near = stats.probed.every((v, i) => Math.abs(v - probe.rgb[i]) <= 40);
+    assert.ok(near, `${name}: (${probe.x}, ${probe.y}) is ${stats.probed}, not ${probe.rgb}`);
+  }
   assert.ok(stats.lit > 100, `${name}: the screenshot is nearly black`);
   return file;
 }
@@ -114,7 +127,9 @@ test('the game in a phone page: loads cleanly, a tap starts, a swipe moves the p
 // A tab in the background holds the game, as an unfocused window does; back in front it goes on.
 test('a hidden tab pauses the game', async () => {
   const { context, page, log } = await h.phonePage(browser);
-  await page.goto(`${server.url}?autoplay&trace=-`);
+  // A fixed frame time: the bot's game then runs as the native headless one does, whatever
+  // frame rate the page gets.
+  await page.goto(`${server.url}?autoplay&dt=0.016666666666666666&trace=-`);
   await firstFrame(page);
   await traceRecord(page, log, (r) => r.event === 'onGameStart');
   const setHidden = (hidden) => page.evaluate((hidden) => {
@@ -144,17 +159,24 @@ test('the bot wins the first level in the page; the button loads level 2, kept a
   await context.addInitScript(() => {
     navigator.vibrate = () => { window.countVibration(); return true; };
   });
-  await page.goto(`${server.url}?autoplay&trace=-`);
+  // A fixed frame time: the bot's game then runs as the native headless one does, whatever
+  // frame rate the page gets.
+  await page.goto(`${server.url}?autoplay&dt=0.016666666666666666&trace=-`);
   await firstFrame(page);
   await traceRecord(page, log, (r) => r.event === 'onLevelSuccess', 180000);
   await traceRecord(page, log, (r) => r.type === 'spawn' && r.entity === 'LevelSuccessUI');
   await page.waitForTimeout(1000);  // its background fades in, then its button shows
-  await screenshot(page, '4-won');
-  assert.ok(vibrations > 0, 'the game vibrated the phone');
-
   // The success screen's button: centred, 250 canvas units below the middle; the canvas scales
   // its 1080x1920 reference by the blend of width and height ratios.
   const scale = Math.sqrt((h.phone.width / 1080) * (h.phone.height / 1920));
+  // The screen is flat panels: its own green, and the button's orange above its caption.
+  await screenshot(page, '4-won', {
+    minColours: 3,
+    probe: { x: h.phone.width / 2, y: h.phone.height / 2 + (250 - 55) * scale,
+             rgb: [255, 176, 34] },
+  });
+  assert.ok(vibrations > 0, 'the game vibrated the phone');
+
   const savesBefore = await page.evaluate(() => Module.ricochetSaves);
   await page.touchscreen.tap(h.phone.width / 2, h.phone.height / 2 + 250 * scale);
   const next = await traceRecord(page, log, (r) => r.type === 'scene' && r.index === 2);

@@ -36,11 +36,12 @@ const char* RunUsage() {
   --dev                developer keys and overlay
   --autoplay           a bot plays the level through the pointer
   --trace FILE         JSON-lines trace ("-": standard output, the headless default)
+  --dt SECONDS         frame time (headless default 1/60; in a window every frame advances
+                       by it instead of the clock's time, for runs that repeat exactly)
   --watch NAME[,NAME]  trace the placement of these entities every frame
                        (NAME.Component.field traces a field instead)
 headless only:
   --seconds S | --frames N   how long to run (default 10 seconds; at most 100000000 frames)
-  --dt SECONDS         frame time (default 1/60)
   --input FILE         JSON lines of timed pointer actions:
                          {"t":0.5,"down":[540,900]} {"t":0.6,"move":[600,900]} {"t":0.7,"up":true}
                        pixels, origin bottom-left
@@ -114,6 +115,7 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
       if (!ParseDecimal(v, s) || s <= 0 || s > 1)
         return "--dt: expected a frame time in seconds, above 0 and at most 1, got \"" + v + "\"";
       out.dt = s;
+      out.dtSet = true;
     } else if (a == "--seed") {
       uint64_t n;
       if (!value(v)) return missing();
