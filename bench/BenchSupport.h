@@ -26,6 +26,28 @@
 
 namespace bench {
 
+/// A wall behind the player (`height` units tall): balls ricochet off it instead of reaching the
+/// catch zone, so a benchmark keeps its balls in play.
+inline void AddBackWall(engine::Scene& s, float height) {
+  engine::Entity* backWall = s.CreateEntity("BackWall");
+  backWall->SetTag("Ricocheted");
+  backWall->SetPosition({0, 0.5f, -8.4f});
+  backWall->AddComponent<engine::BoxCollider>()->SetSize({10, height, 0.5f});
+}
+
+/// Drops `count` more balls between the failure line and the front row, each setting off at
+/// random towards the enemies.
+inline void DropBalls(engine::Engine& e, game::BallControllerBase& controller, int count) {
+  for (int i = 0; i < count; ++i) {
+    controller.InstantiateBall({e.GetRandom().Range(-3.5f, 3.5f), e.GetRandom().Range(1.f, 4.f),
+                                e.GetRandom().Range(-4.5f, -1.f)});
+    auto* ball = controller.instantietedBall->GetComponent<game::Ball>();
+    ball->direction =
+        engine::Vec3{e.GetRandom().Range(-1.f, 1.f), 0, e.GetRandom().Range(0.3f, 1.f)}
+            .Normalized();
+  }
+}
+
 /// Engine options for a benchmark: the game's levels, no store file, no log echo.
 inline engine::EngineOptions GameOptions() {
   engine::EngineOptions o;
@@ -92,10 +114,7 @@ class CrowdedLevel {
     controller_ = s.Find("BallController")->GetComponent<game::BallControllerBase>();
     e.Frame(kDt);
     game::GameEvents::gameEvents->GameStart();
-    engine::Entity* backWall = s.CreateEntity("BackWall");
-    backWall->SetTag("Ricocheted");
-    backWall->SetPosition({0, 0.5f, -8.4f});
-    backWall->AddComponent<engine::BoxCollider>()->SetSize({10, 4, 0.5f});
+    AddBackWall(s, 4);
     engine::Random& r = e.GetRandom();
     for (int i = 1; i < balls; ++i) {
       controller_->InstantiateBall({r.Range(-4.f, 4.f), r.Range(1.f, 4.f), r.Range(-4.5f, 11.5f)});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "cubes/Enemy2048.h"
 #include "game/GameSession.h"
 #include "platform/core/Engine.h"
@@ -59,22 +60,12 @@ class CrowdedCubesLevel {
       cubes_.emplace_back(c);
     }
     e.Frame(kDt);
-    engine::Entity* backWall = s->CreateEntity("BackWall");
-    backWall->SetTag("Ricocheted");
-    backWall->SetPosition({0, 0.5f, -8.4f});
-    backWall->AddComponent<engine::BoxCollider>()->SetSize({10, 1, 0.5f});
+    bench::AddBackWall(*s, 1);
     // The level's two balls start at the first press; the others drop in and set off.
     e.GetInput().QueueDown({540, 400});
     e.Frame(kDt);
     e.GetInput().QueueUp();
-    for (int i = 2; i < balls; ++i) {
-      controller->InstantiateBall({e.GetRandom().Range(-3.5f, 3.5f), e.GetRandom().Range(1.f, 4.f),
-                                   e.GetRandom().Range(-4.5f, -1.f)});
-      auto* ball = controller->instantietedBall->GetComponent<game::Ball>();
-      ball->direction =
-          engine::Vec3{e.GetRandom().Range(-1.f, 1.f), 0, e.GetRandom().Range(0.3f, 1.f)}
-              .Normalized();
-    }
+    bench::DropBalls(e, *controller, balls - 2);
     controller_ = controller;
   }
 

@@ -57,18 +57,8 @@ void BM_StickmanLevel300Enemies20Balls(benchmark::State& state) {
     // A wall behind the player keeps every ball in play: the balls ricochet off it instead of
     // reaching the catch zone. The other balls drop in between the failure line and the front row
     // and set off at random towards the enemies.
-    engine::Entity* backWall = s->CreateEntity("BackWall");
-    backWall->SetTag("Ricocheted");
-    backWall->SetPosition({0, 0.5f, -8.4f});
-    backWall->AddComponent<engine::BoxCollider>()->SetSize({10, 1, 0.5f});
-    for (int i = 1; i < kBalls; ++i) {
-      controller->InstantiateBall({e.GetRandom().Range(-3.5f, 3.5f), e.GetRandom().Range(1.f, 4.f),
-                                   e.GetRandom().Range(-4.5f, -1.f)});
-      auto* ball = controller->instantietedBall->GetComponent<game::Ball>();
-      ball->direction =
-          engine::Vec3{e.GetRandom().Range(-1.f, 1.f), 0, e.GetRandom().Range(0.3f, 1.f)}
-              .Normalized();
-    }
+    bench::AddBackWall(*s, 1);
+    bench::DropBalls(e, *controller, kBalls - 1);
     state.ResumeTiming();
 
     for (int f = 0; f < kFrames; ++f) e.Frame(kDt);

@@ -81,19 +81,9 @@ void BM_StickmanKinds(benchmark::State& state) {
                             1.5f * static_cast<float>(i / 6) + 0.5f};
       s->Instantiate(engine::Template(t->Ref()), at, engine::Quat::Identity(), enemies);
     }
-    engine::Entity* backWall = s->CreateEntity("BackWall");
-    backWall->SetTag("Ricocheted");
-    backWall->SetPosition({0, 0.5f, -8.4f});
-    backWall->AddComponent<engine::BoxCollider>()->SetSize({10, 1, 0.5f});
+    bench::AddBackWall(*s, 1);
     auto* controller = s->Find("BallController")->GetComponent<game::BallController>();
-    for (int i = 1; i < kBalls; ++i) {
-      controller->InstantiateBall({e.GetRandom().Range(-3.5f, 3.5f), e.GetRandom().Range(1.f, 4.f),
-                                   e.GetRandom().Range(-4.5f, -1.f)});
-      auto* ball = controller->instantietedBall->GetComponent<game::Ball>();
-      ball->direction =
-          engine::Vec3{e.GetRandom().Range(-1.f, 1.f), 0, e.GetRandom().Range(0.3f, 1.f)}
-              .Normalized();
-    }
+    bench::DropBalls(e, *controller, kBalls - 1);
     state.ResumeTiming();
 
     for (int f = 0; f < kFrames; ++f) e.Frame(kDt);
