@@ -5,6 +5,7 @@
 
 #include "platform/core/PlatformComponents.h"
 #include "platform/data/Json.h"
+#include "platform/data/JsonText.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/services/Store.h"
@@ -60,8 +61,9 @@ std::string Engine::LoadSceneList() {
                           : fs::path(options_.levelsDir) / options_.sceneList;
   std::string text, error;
   if (!SceneLoader::ReadFile(listPath.string(), text, error)) return error;
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return listPath.string() + ": malformed JSON";
+  nlohmann::json doc;
+  if (std::string bad = detail::ParseJson(text, doc); !bad.empty())
+    return listPath.string() + ": " + bad;
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
     return listPath.string() + ": expected an object with a \"scenes\" array of file paths";
   std::vector<SceneInfo> scenes;

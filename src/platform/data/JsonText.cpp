@@ -77,6 +77,10 @@ std::string ParseJson(const std::string& text, json& out) {
   if (size_t at = TooDeepAt(text); at != std::string::npos)
     return "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " +
            Position(text, at);
+  // The parser takes a NUL byte for the end of the text and would ignore whatever follows it;
+  // JSON allows no raw control character anywhere, so a file holding one is refused.
+  if (size_t at = text.find('\0'); at != std::string::npos)
+    return "malformed JSON at " + Position(text, at) + ": a NUL byte";
   json doc;
   Sax sax(doc);
   if (!json::sax_parse(text, &sax)) {
