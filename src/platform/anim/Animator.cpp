@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <type_traits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
@@ -22,13 +24,20 @@ int Animator::IndexOf(std::string_view name) const {
 }
 
 void Animator::Set(std::string_view name, float value) {
-  const int i = IndexOf(name);
+  // A caller sets the same parameter frame after frame (a walker's "Walk"): the one set last is
+  // tried before the search.
+  int i = lastSet_;
+  if (i < 0 || static_cast<size_t>(i) >= params_.size() ||
+      params_[static_cast<size_t>(i)].name != name)
+    i = IndexOf(name);
   if (i < 0) {
+    lastSet_ = static_cast<int>(params_.size());
     params_.push_back({std::string(name), value});
     pickValid_ = false;
     blendValid_ = false;  // a blend float may have been missing so far
     return;
   }
+  lastSet_ = i;
   Parameter& p = params_[static_cast<size_t>(i)];
   // Conditions compare values, so 0 and -0 pick alike; NaN counts as a change every time.
   if (!(p.value == value)) pickValid_ = false;
@@ -216,18 +225,31 @@ void Animator::OnUpdate() {
     blendValid_ = true;
   }
   const float length = timing_.length;
-  float progress =
-      timing_.loop ? std::fmod(stateTime_, length) / length : Clamp01(stateTime_ / length);
-  Pose target = EvaluatePose(timing_.pose, progress, ValueAt(blendX_), ValueAt(blendZ_));
-  if (fading_) {
-    float w = static_cast<float>(now - fadeStart_) / crossFade;
-    if (w >= 1.f) {
-      fading_ = false;
-    } else {
-      target = Pose::Blend(fadeFrom_, target, w);
-    }
+  float progress;
+  if (timing_.loop) {
+    // Within the first pass the remainder is the time itself, exactly what fmod returns there.
+    const float pass =
+        std::fabs(stateTime_) < std::fabs(length) ? stateTime_ : std::fmod(stateTime_, length);
+    progress = pass / length;
+  } else {
+    progress = Clamp01(stateTime_ / length);
   }
-  pose_ = target;
+  float w = 1.f;
+  if (fading_) {
+    w = static_cast<float>(now - fadeStart_) / crossFade;
+    if (w >= 1.f) fading_ = false;
+  }
+  if (!fading_) {
+    // Evaluated straight into the kept pose, without a copy: a pose is 168 bytes, and this runs
+    // for every figure every frame. (A pose owns nothing, so ending the old one needs no
+    // destructor.)
+    static_assert(std::is_trivially_destructible_v<Pose>);
+    std::construct_at(&pose_,
+                      EvaluatePose(timing_.pose, progress, ValueAt(blendX_), ValueAt(blendZ_)));
+    return;
+  }
+  const Pose target = EvaluatePose(timing_.pose, progress, ValueAt(blendX_), ValueAt(blendZ_));
+  pose_ = Pose::Blend(fadeFrom_, target, w);
 }
 
 }  // namespace engine

@@ -107,6 +107,8 @@ class Animator : public Component {
   // Indices in params_ of the current state's blend floats (-1: never set), kept until the state
   // changes or a parameter is added.
   int blendX_ = -1, blendZ_ = -1;
+  // Index in params_ of the parameter set last (-1: none yet).
+  int lastSet_ = -1;
   bool pickValid_ = false;
   bool blendValid_ = false;
   bool played_ = false;

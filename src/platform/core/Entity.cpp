@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "platform/core/Engine.h"
-#include "platform/core/EntitySlots.h"
+#include "platform/core/Handles.h"
 #include "platform/core/Scene.h"
 #include "platform/time/Routine.h"
 
@@ -13,10 +13,6 @@ namespace engine {
 // --- handles --------------------------------------------------------------------------------
 
 EntityRef::EntityRef(const Entity* e) : id_(e ? e->Id() : EntityId{}) {}
-
-Entity* EntityRef::Get() const {
-  return EntitySlots::Lookup(id_);
-}
 
 Component::~Component() = default;
 

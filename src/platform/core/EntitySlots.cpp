@@ -1,4 +1,4 @@
-#include "platform/core/EntitySlots.h"
+#include "platform/core/Handles.h"
 
 namespace engine {
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/core/StaticArray.h"
+
 namespace engine {
 
 class Entity;
@@ -16,6 +18,32 @@ struct EntityId {
   friend bool operator==(EntityId, EntityId) = default;
 };
 
+/// Internal: the slot table behind entity handles. One table serves every scene of the process,
+/// so a handle stays safe across scene changes; slots are reused with a new generation. Declared
+/// here so that every handle read is an inline slot lookup.
+class EntitySlots {
+ public:
+  static EntityId Acquire(Entity* e);
+  /// Frees the slot: every handle to it reads as none from now on.
+  static void Release(EntityId id);
+  /// The entity in the slot, or nullptr when the handle's generation is not the slot's.
+  static Entity* Lookup(EntityId id) {
+    if (id.index >= table_.size()) return nullptr;
+    const Slot& slot = table_[id.index];
+    return slot.generation == id.generation ? slot.entity : nullptr;
+  }
+
+ private:
+  struct Slot {
+    Entity* entity = nullptr;
+    uint32_t generation = 0;
+  };
+  // Constant-initialised: they exist before any static object could make an entity and outlive
+  // every such object. Slot 0 is never issued (the first Acquire puts it in).
+  static inline constinit StaticArray<Slot> table_{};
+  static inline constinit StaticArray<uint32_t> freeList_{};
+};
+
 /// Handle to an entity. Cheap to copy; `Get()` is a slot lookup and a generation compare.
 class EntityRef {
  public:
@@ -24,7 +52,7 @@ class EntityRef {
   explicit EntityRef(EntityId id) : id_(id) {}
 
   /// The entity, or nullptr once it is destroyed (or for a default handle).
-  Entity* Get() const;
+  Entity* Get() const { return EntitySlots::Lookup(id_); }
   explicit operator bool() const { return Get() != nullptr; }
   Entity* operator->() const { return Get(); }
   EntityId Id() const { return id_; }

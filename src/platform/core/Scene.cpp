@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "platform/core/Engine.h"
-#include "platform/core/EntitySlots.h"
+#include "platform/core/Handles.h"
 #include "platform/data/CopyContext.h"
 #include "platform/physics/PhysicsWorld.h"
 

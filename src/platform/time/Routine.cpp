@@ -128,7 +128,10 @@ void RoutineScheduler::StopScene(const Scene* scene) {
 
 void RoutineScheduler::ResumeDue() {
   // Snapshot: routines started while resuming wait for a later frame.
+  // The list's storage is kept from frame to frame (taken, so that a nested call gets its own).
   std::vector<std::pair<uint32_t, uint32_t>> due;
+  due.swap(dueScratch_);
+  due.clear();
   due.reserve(live_.size());
   for (uint32_t i : live_) due.emplace_back(i, slots_[i].generation);
   for (auto [i, gen] : due) {
@@ -143,6 +146,7 @@ void RoutineScheduler::ResumeDue() {
     if (w.kind == RoutineWait::kSeconds && now_ + kTimeEpsilon < w.until) continue;
     Run(i);
   }
+  dueScratch_.swap(due);
 }
 
 size_t RoutineScheduler::RunningCount() const {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Handles.h"
@@ -127,7 +128,8 @@ class RoutineScheduler {
   const uint64_t& frame_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
-  std::vector<uint32_t> live_;  // indices in start order
+  std::vector<uint32_t> live_;                             // indices in start order
+  std::vector<std::pair<uint32_t, uint32_t>> dueScratch_;  // ResumeDue's snapshot, kept
   uint64_t nextOrder_ = 1;
 };
 
