@@ -1,6 +1,8 @@
 #include "platform/anim/Pose.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -108,19 +110,7 @@ Pose Squash(float u) {
   return p;
 }
 
-}  // namespace
-
-Pose Pose::Blend(const Pose& a, const Pose& b, float t) {
-  t = Clamp01(t);
-  Pose p;
-  for (size_t i = 0; i < kBoneCount; ++i) p.bones[i] = LerpVec(a.bones[i], b.bones[i], t);
-  p.rootOffset = LerpVec(a.rootOffset, b.rootOffset, t);
-  p.rootRotation = LerpVec(a.rootRotation, b.rootRotation, t);
-  p.rootScale = LerpVec(a.rootScale, b.rootScale, t);
-  return p;
-}
-
-Pose EvaluatePose(PoseKind kind, float progress, float blendX, float blendZ) {
+Pose Evaluate(PoseKind kind, float progress, float blendX, float blendZ) {
   float u = std::isfinite(progress) ? Clamp01(progress) : 0.f;
   switch (kind) {
     case PoseKind::None:
@@ -141,6 +131,46 @@ Pose EvaluatePose(PoseKind kind, float progress, float blendX, float blendZ) {
       return Squash(u);
   }
   return {};
+}
+
+// The arguments of the last evaluation, bit for bit (so that -0 and NaN key apart), and its pose.
+// Figures that entered their states in the same frame, such as a wave of enemies spawned
+// together, are at the same progress frame after frame: all but the first of them take the pose
+// kept here, which is what evaluating it again would give.
+struct LastPose {
+  PoseKind kind = PoseKind::None;
+  uint32_t progress = 0, blendX = 0, blendZ = 0;
+  bool valid = false;
+  Pose pose;
+};
+thread_local LastPose gLast;
+
+}  // namespace
+
+Pose Pose::Blend(const Pose& a, const Pose& b, float t) {
+  t = Clamp01(t);
+  Pose p;
+  for (size_t i = 0; i < kBoneCount; ++i) p.bones[i] = LerpVec(a.bones[i], b.bones[i], t);
+  p.rootOffset = LerpVec(a.rootOffset, b.rootOffset, t);
+  p.rootRotation = LerpVec(a.rootRotation, b.rootRotation, t);
+  p.rootScale = LerpVec(a.rootScale, b.rootScale, t);
+  return p;
+}
+
+Pose EvaluatePose(PoseKind kind, float progress, float blendX, float blendZ) {
+  const auto p = std::bit_cast<uint32_t>(progress), x = std::bit_cast<uint32_t>(blendX),
+             z = std::bit_cast<uint32_t>(blendZ);
+  LastPose& last = gLast;
+  if (!(last.valid && last.kind == kind && last.progress == p && last.blendX == x &&
+        last.blendZ == z)) {
+    last.pose = Evaluate(kind, progress, blendX, blendZ);
+    last.kind = kind;
+    last.progress = p;
+    last.blendX = x;
+    last.blendZ = z;
+    last.valid = true;
+  }
+  return last.pose;
 }
 
 }  // namespace engine

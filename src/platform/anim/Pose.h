@@ -68,7 +68,8 @@ struct Pose {
 };
 
 /// The pose `kind` at `progress` (0..1 through one cycle or clip) with the two blend floats
-/// (used by Run only). Pure.
+/// (used by Run only). Pure; the last evaluation is kept, so figures at the same progress (a
+/// wave of enemies walking in step) share one.
 Pose EvaluatePose(PoseKind kind, float progress, float blendX = 0, float blendZ = 0);
 
 }  // namespace engine
