@@ -73,29 +73,38 @@ inline double HeapInUseMiB() {
   return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
+/// FNV-1a over the bits of the values mixed in.
+class Fnv {
+ public:
+  void Mix(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 4; ++i) h_ = (h_ ^ ((bits >> (8 * i)) & 0xffu)) * 16777619u;
+  }
+  void Mix(engine::Vec3 v) { Mix(v.x), Mix(v.y), Mix(v.z); }
+  uint32_t Value() const { return h_; }
+
+ private:
+  uint32_t h_ = 2166136261u;
+};
+
 /// FNV-1a over every active ball's position, direction and speed, every active enemy's
 /// position, and every live particle and trail point, in creation order: two runs that play
 /// alike give the same digest.
 inline uint32_t Digest(const engine::Scene& scene) {
-  uint32_t h = 2166136261u;
-  auto mix = [&h](float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xffu)) * 16777619u;
-  };
-  auto mix3 = [&mix](engine::Vec3 v) { mix(v.x), mix(v.y), mix(v.z); };
+  Fnv h;
   for (const auto& e : scene.Entities()) {
     if (!e->ActiveInHierarchy()) continue;
-    if (e->Tag() == "Ball" || e->Tag() == "Enemy") mix3(e->Position());
+    if (e->Tag() == "Ball" || e->Tag() == "Enemy") h.Mix(e->Position());
     if (auto* ball = e->GetComponent<game::Ball>())
-      mix(ball->direction.x), mix(ball->direction.z), mix(ball->startSpeed);
+      h.Mix(ball->direction.x), h.Mix(ball->direction.z), h.Mix(ball->startSpeed);
     if (auto* effect = e->GetComponent<engine::ParticleEffect>())
       for (const engine::ParticleEffect::Particle& p : effect->Particles())
-        mix3(p.position), mix3(p.velocity), mix(p.age), mix(p.rotation), mix(p.size);
+        h.Mix(p.position), h.Mix(p.velocity), h.Mix(p.age), h.Mix(p.rotation), h.Mix(p.size);
     if (auto* trail = e->GetComponent<engine::Trail>())
-      for (const engine::Trail::Point& p : trail->Points()) mix3(p.position);
+      for (const engine::Trail::Point& p : trail->Points()) h.Mix(p.position);
   }
-  return h;
+  return h.Value();
 }
 
 /// A level (a file of the levels directory), started, with `balls` balls in play: a wall behind

@@ -5,7 +5,9 @@
 //
 // The same scene is run through the engine (components, contact callbacks, placement sync) and
 // written directly against Bullet; the program reports both step times and their ratio, and
-// fails when the engine's step is over 2 ms or over 0.9 times the raw step.
+// fails when the engine's step is over 2 ms or over 0.9 times the raw step. It also prints a
+// digest of where each version's balls are after a fixed number of steps, so that a change to the
+// engine's physics that should not change the simulation can be checked against the one before.
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +24,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -167,11 +171,17 @@ class EngineArena {
       auto* ball = e->AddComponent<BenchBall>();
       ball->direction = l.ballDirections[i];
       ball->rb = rb;
+      balls_.push_back(ball);
     }
     for (int i = 0; i < kWarmUpSteps; ++i) Step();
   }
   void Step() { engine_->Frame(kDt); }
   size_t Touching() const { return engine_->ActiveScene()->Physics().TouchingPairCount(); }
+  uint32_t Digest() const {
+    bench::Fnv d;
+    for (const BenchBall* b : balls_) d.Mix(b->GetEntity().Position()), d.Mix(b->direction);
+    return d.Value();
+  }
 
  private:
   static void Static(engine::Scene& s, const char* name, const char* tag, Vec3 at, Vec3 size) {
@@ -181,6 +191,7 @@ class EngineArena {
     e->AddComponent<engine::BoxCollider>()->SetSize(size);
   }
   std::unique_ptr<engine::Engine> engine_;
+  std::vector<BenchBall*> balls_;
 };
 
 // --- the raw Bullet version -----------------------------------------------------------------
@@ -303,6 +314,12 @@ class RawArena {
     previous_.swap(touching_);
   }
   size_t Touching() const { return previous_.size(); }
+  uint32_t Digest() const {
+    bench::Fnv d;
+    for (const Ball& b : balls_)
+      d.Mix(FromBt(b.body->getWorldTransform().getOrigin())), d.Mix(b.direction);
+    return d.Value();
+  }
 
  private:
   struct Ball {
@@ -353,6 +370,28 @@ class RawArena {
   int step_ = 0;
 };
 
+// --- digests ---------------------------------------------------------------------------------
+
+constexpr int kDigestSteps = 200;
+
+// The steps of a digest run, apart so that a profiler can count them alone
+// (valgrind --tool=callgrind --toggle-collect='*StepEngine*').
+[[gnu::noinline]] void StepEngine(EngineArena& arena, int steps) {
+  for (int i = 0; i < steps; ++i) arena.Step();
+}
+[[gnu::noinline]] void StepRaw(RawArena& arena, int steps) {
+  for (int i = 0; i < steps; ++i) arena.Step();
+}
+
+void PrintDigests() {
+  EngineArena engineArena;
+  StepEngine(engineArena, kDigestSteps);
+  std::printf("digest engine: %08x\n", engineArena.Digest());
+  RawArena rawArena;
+  StepRaw(rawArena, kDigestSteps);
+  std::printf("digest raw Bullet: %08x\n", rawArena.Digest());
+}
+
 // --- benchmarks -----------------------------------------------------------------------------
 
 void BM_EngineStep(benchmark::State& state) {
@@ -393,6 +432,7 @@ int main(int argc, char** argv) {
   VerdictReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  PrintDigests();
   if (reporter.engineMs <= 0 || reporter.rawMs <= 0) return 0;  // a filtered run: no verdict
   const double ratio = reporter.engineMs / reporter.rawMs;
   const bool fast = reporter.engineMs <= 2.0, close = ratio <= 0.9;
