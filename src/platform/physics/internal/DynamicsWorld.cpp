@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/physics/internal/Records.h"
 #include "platform/physics/internal/SphereSweep.h"
@@ -224,6 +225,43 @@ void DynamicsWorld::performDiscreteCollisionDetection() {
                                  getDispatchInfo(), d);
 }
 
+// --- unconstrained motion -------------------------------------------------------------------
+
+btScalar DynamicsWorld::DampingFactor::For(btScalar d, btScalar dt) {
+  if (!(d == damping && dt == timeStep)) {
+    damping = d;
+    timeStep = dt;
+    factor = btPow(btScalar(1) - d, dt);
+  }
+  return factor;
+}
+
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+  // Bullet's own pass: damping (btRigidBody::applyDamping; the engine's bodies never turn on
+  // Bullet's additional damping), then the unhindered placement at the end of the step into the
+  // interpolation transform. Bullet scales the three components and leaves the fourth alone.
+  starts_.resize(static_cast<size_t>(m_nonStaticRigidBodies.size()));
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    MotionStart& start = starts_[static_cast<size_t>(i)];
+    start.valid = !body->isStaticOrKinematicObject();
+    if (!start.valid) continue;
+    const btScalar lf = linearDamping_.For(body->getLinearDamping(), timeStep);
+    const btScalar af = angularDamping_.For(body->getAngularDamping(), timeStep);
+    btVector3 v = body->getLinearVelocity(), w = body->getAngularVelocity();
+    for (int k = 0; k < 3; ++k) {
+      v[k] *= lf;
+      w[k] *= af;
+    }
+    body->setLinearVelocity(v);
+    body->setAngularVelocity(w);
+    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    start.transform = body->getWorldTransform();
+    start.linear = body->getLinearVelocity();
+    start.angular = body->getAngularVelocity();
+  }
+}
+
 // --- kinematic bodies -----------------------------------------------------------------------
 
 void DynamicsWorld::saveKinematicState(btScalar timeStep) {
@@ -257,9 +295,21 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
 
 // --- continuous collision -------------------------------------------------------------------
 
-bool DynamicsWorld::Predict(btRigidBody& body, btScalar timeStep, btTransform& predicted) {
+bool DynamicsWorld::Predict(btRigidBody& body, size_t index, btScalar timeStep,
+                            btTransform& predicted) const {
   body.setHitFraction(1);
   if (!body.isActive() || body.isStaticOrKinematicObject()) return false;
+  // The integration is a function of the placement and the two velocities alone: unchanged since
+  // the unconstrained motion (no contact acted on the body), it ends where that motion did.
+  if (index < starts_.size()) {
+    const MotionStart& s = starts_[index];
+    if (s.valid && std::memcmp(&s.transform, &body.getWorldTransform(), sizeof(btTransform)) == 0 &&
+        std::memcmp(&s.linear, &body.getLinearVelocity(), sizeof(btVector3)) == 0 &&
+        std::memcmp(&s.angular, &body.getAngularVelocity(), sizeof(btVector3)) == 0) {
+      predicted = body.getInterpolationWorldTransform();
+      return true;
+    }
+  }
   body.predictIntegratedTransform(timeStep, predicted);
   return true;
 }
@@ -431,7 +481,7 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
   for (size_t i = 0; i < bodies; ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[static_cast<int>(i)];
     Move& m = moves_[i];
-    m.moves = Predict(*body, timeStep, m.predicted);
+    m.moves = Predict(*body, i, timeStep, m.predicted);
     m.sweep = m.moves && NeedsSweep(*body, m.predicted);
     // The bounding boxes have not changed since the predictive pass: a sweep along the same
     // path meets the same objects, so only their tests are run again (others have moved).

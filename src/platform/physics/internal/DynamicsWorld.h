@@ -16,7 +16,10 @@
 //   solver left the path unchanged the second sweep tests again only those candidates; a path
 //   the solver changed that stays inside the ball's broadphase volume takes its candidates from
 //   the ball's pairs too, tested in the order in which the broadphase's ray test would meet them;
-// - sweeps spheres against boxes, spheres and capsules in closed form (SphereSweep.h).
+// - sweeps spheres against boxes, spheres and capsules in closed form (SphereSweep.h);
+// - damps with factors worked out once per damping and step length rather than a power per body
+//   and step, and integrates a body whose placement and velocities the solver left untouched to
+//   the placement its unconstrained motion already reached.
 // Results are Bullet's own otherwise: the same sweep, the same predictive contact points, the
 // same clamping of the motion.
 
@@ -66,6 +69,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void performDiscreteCollisionDetection() override;
 
  protected:
+  void predictUnconstraintMotion(btScalar timeStep) override;
   void saveKinematicState(btScalar timeStep) override;
   void createPredictiveContacts(btScalar timeStep) override;
   void integrateTransforms(btScalar timeStep) override;
@@ -83,9 +87,10 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     /// The objects along the path that can stop the body, as the broadphase found them.
     std::vector<btCollisionObject*> candidates;
   };
-  /// The placement a moving body reaches at the end of the step, unhindered; false for bodies
-  /// that do not move themselves (static, kinematic, asleep).
-  static bool Predict(btRigidBody& body, btScalar timeStep, btTransform& predicted);
+  /// The placement the moving body `index` (in m_nonStaticRigidBodies) reaches at the end of
+  /// the step, unhindered; false for bodies that do not move themselves (static, kinematic,
+  /// asleep).
+  bool Predict(btRigidBody& body, size_t index, btScalar timeStep, btTransform& predicted) const;
   /// The same for the predictive pass, taken from what Bullet's unconstrained motion computed
   /// at the start of the step (velocities have not changed since).
   static bool Predicted(btRigidBody& body, btTransform& predicted);
@@ -113,9 +118,25 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   /// Numbers every broadphase leaf in the order the broadphase's ray test visits them.
   void RankLeaves();
 
-  std::vector<Sweep> sweeps_;   // by index in m_nonStaticRigidBodies, for the current step
-  std::vector<Move> moves_;     // by index in m_nonStaticRigidBodies
-  std::vector<uint32_t> rank_;  // by world array index: the ray test's visiting order
+  /// Bullet's damping factor, (1 - damping) to the power of the step, for the last damping and
+  /// step length it was worked out for.
+  struct DampingFactor {
+    btScalar damping = 0, timeStep = 0, factor = 1;
+    btScalar For(btScalar d, btScalar dt);
+  };
+  /// What a body's unconstrained motion started from: the same placement and velocities at the
+  /// integration pass give the same end placement, the body's interpolation transform.
+  struct MotionStart {
+    bool valid = false;
+    btTransform transform;
+    btVector3 linear, angular;
+  };
+
+  DampingFactor linearDamping_, angularDamping_;
+  std::vector<MotionStart> starts_;  // by index in m_nonStaticRigidBodies
+  std::vector<Sweep> sweeps_;        // by index in m_nonStaticRigidBodies, for the current step
+  std::vector<Move> moves_;          // by index in m_nonStaticRigidBodies
+  std::vector<uint32_t> rank_;       // by world array index: the ray test's visiting order
   std::vector<const btDbvtNode*> stack_;
   /// True from the bounding box refresh to the solver: every object stands where its broadphase
   /// box was computed. Afterwards only static and kinematic ones do.
