@@ -1,6 +1,7 @@
 #include "enemies/HeadAttachment.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Entity.h"
 
@@ -22,6 +23,11 @@ engine::Quat FromUp(engine::Vec3 to) {
     axis = {1, 0, 0};
   }
   return engine::Quat::AngleAxis(std::acos(d) * kDegrees, axis.Normalized());
+}
+
+// Bit for bit, so that 0 and -0 (which turn into differently signed zeros) count as apart.
+bool SameBits(engine::Vec3 a, engine::Vec3 b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool Near(engine::Vec3 a, engine::Vec3 b) {
@@ -55,13 +61,26 @@ void HeadAttachment::OnUpdate() {
     hips_ = hips;
     spine_ = spine;
     solved_ = true;
+    leanOffsetValid_ = false;
   }
   const bool turned = !(pose.rootRotation == engine::Vec3{});
   const engine::Quat root = turned ? engine::Quat::Euler(pose.rootRotation) : engine::Quat{};
   const engine::Quat turn = turned ? root * lean_ : lean_;
   const engine::Vec3 neck =
       (turned ? root * (neck_ * pose.rootScale) : neck_ * pose.rootScale) + pose.rootOffset;
-  GetEntity().SetLocalPosition(neck + turn * offset);
+  engine::Vec3 turnedOffset;
+  if (turned) {
+    turnedOffset = turn * offset;
+  } else {
+    // Unturned, the offset turns by the lean alone, which changes only with a new solution.
+    if (!leanOffsetValid_ || !SameBits(offset, leanOffsetFor_)) {
+      leanOffset_ = lean_ * offset;
+      leanOffsetFor_ = offset;
+      leanOffsetValid_ = true;
+    }
+    turnedOffset = leanOffset_;
+  }
+  GetEntity().SetLocalPosition(neck + turnedOffset);
   GetEntity().SetLocalRotation(turn);
 }
 

@@ -35,6 +35,9 @@ class HeadAttachment : public engine::Component {
   engine::Vec3 hips_, spine_;
   engine::Vec3 neck_;
   engine::Quat lean_;
+  // lean_ * offset, kept for the offset it was worked out for until the next solution.
+  bool leanOffsetValid_ = false;
+  engine::Vec3 leanOffsetFor_, leanOffset_;
 };
 
 }  // namespace game

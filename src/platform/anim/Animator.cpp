@@ -15,6 +15,17 @@ constexpr float kTimeEpsilon = 1e-6f;
 // A very long frame of a short looping state fires at most this many passes of its events.
 constexpr int64_t kMaxPassesPerFrame = 8;
 const std::string kNoState;
+
+// std::fmod(t, length), without the library call in the first two passes of a loop, where the
+// remainder is t itself or t less one length: that difference of two floats within a factor of
+// two of each other is exact, so it is what fmod returns. Zero, infinite and NaN operands fall
+// through to fmod.
+float Remainder(float t, float length) {
+  const float at = std::fabs(t), al = std::fabs(length);
+  if (at < al) return t;
+  if (at < 2.f * al) return std::copysign(at - al, t);
+  return std::fmod(t, length);
+}
 }  // namespace
 
 int Animator::IndexOf(std::string_view name) const {
@@ -227,10 +238,7 @@ void Animator::OnUpdate() {
   const float length = timing_.length;
   float progress;
   if (timing_.loop) {
-    // Within the first pass the remainder is the time itself, exactly what fmod returns there.
-    const float pass =
-        std::fabs(stateTime_) < std::fabs(length) ? stateTime_ : std::fmod(stateTime_, length);
-    progress = pass / length;
+    progress = Remainder(stateTime_, length) / length;
   } else {
     progress = Clamp01(stateTime_ / length);
   }
