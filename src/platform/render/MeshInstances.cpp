@@ -9,19 +9,10 @@ namespace engine::detail {
 
 namespace {
 constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2, kColor = 6, kEmission = 7;
-
-// Grows `capacity` to hold `count` and orphans the bound buffer at that size: the driver keeps
-// the previous contents for draws in flight instead of stalling.
-void Reserve(GLenum target, size_t& capacity, size_t count, size_t itemSize) {
-  if (count > capacity) capacity = std::max(count, capacity * 2);
-  glBufferData(target, static_cast<GLsizeiptr>(capacity * itemSize), nullptr, GL_STREAM_DRAW);
-}
 }  // namespace
 
 MeshInstances::~MeshInstances() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (vbo_) glDeleteBuffers(1, &vbo_);
-  if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
 void MeshInstances::Create() {
@@ -29,16 +20,8 @@ void MeshInstances::Create() {
     meshes_[i] = BuildPrimitive(static_cast<PrimitiveMesh>(i));
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
-  glGenBuffers(1, &vbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  vertexCapacity_ = 4096;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_ * sizeof(PlacedVertex)),
-               nullptr, GL_STREAM_DRAW);
-  glGenBuffers(1, &ibo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  indexCapacity_ = 8192;
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCapacity_ * sizeof(uint32_t)),
-               nullptr, GL_STREAM_DRAW);
+  vbo_.Create(GL_ARRAY_BUFFER, 4096 * sizeof(PlacedVertex));
+  ibo_.Create(GL_ELEMENT_ARRAY_BUFFER, 8192 * sizeof(uint32_t));
   auto attribute = [](GLuint location, GLint size, size_t offset) {
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(PlacedVertex),
@@ -61,7 +44,6 @@ int MeshInstances::Draw(PrimitiveMesh mesh, const MeshInstance* instances, size_
   vertices_.resize(count * data.vertices.size());
   indices_.resize(count * data.indices.size());
   PlacedVertex* out = vertices_.data();
-  uint32_t* index = indices_.data();
   for (size_t i = 0; i < count; ++i) {
     const float* m = instances[i].model;
     // Normals under a scaled rotation: divide by each axis's squared scale (no shear).
@@ -71,7 +53,6 @@ int MeshInstances::Draw(PrimitiveMesh mesh, const MeshInstance* instances, size_
       const float len2 = std::max(col[0] * col[0] + col[1] * col[1] + col[2] * col[2], 1e-8f);
       for (int r = 0; r < 3; ++r) axis[c][r] = col[r] / len2;
     }
-    const uint32_t first = static_cast<uint32_t>(out - vertices_.data());
     for (const MeshVertex& v : data.vertices) {
       const float* p = v.position;
       const float* n = v.normal;
@@ -83,23 +64,21 @@ int MeshInstances::Draw(PrimitiveMesh mesh, const MeshInstance* instances, size_
       std::copy(std::begin(instances[i].emission), std::end(instances[i].emission), out->emission);
       ++out;
     }
-    for (uint16_t k : data.indices) *index++ = first + k;
   }
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  Reserve(GL_ARRAY_BUFFER, vertexCapacity_, vertices_.size(), sizeof(PlacedVertex));
-  glBufferSubData(GL_ARRAY_BUFFER, 0,
-                  static_cast<GLsizeiptr>(vertices_.size() * sizeof(PlacedVertex)),
-                  vertices_.data());
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  Reserve(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indices_.size(), sizeof(uint32_t));
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
-                  static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data());
+  // Indices count from the start of the buffer, where the copies' vertices went in.
+  uint32_t first =
+      static_cast<uint32_t>(vbo_.Append(vertices_.data(), vertices_.size(), sizeof(PlacedVertex)));
+  uint32_t* index = indices_.data();
+  for (size_t i = 0; i < count; ++i, first += static_cast<uint32_t>(data.vertices.size()))
+    for (uint16_t k : data.indices) *index++ = first + k;
+  const size_t firstIndex = ibo_.Append(indices_.data(), indices_.size(), sizeof(uint32_t));
   // The copies are already placed: the shader's model matrix is the identity.
   for (GLuint c = 0; c < 4; ++c)
     glVertexAttrib4f(kModel + c, c == 0 ? 1.f : 0.f, c == 1 ? 1.f : 0.f, c == 2 ? 1.f : 0.f,
                      c == 3 ? 1.f : 0.f);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(firstIndex * sizeof(uint32_t)));
   glBindVertexArray(0);
   return 1;
 }

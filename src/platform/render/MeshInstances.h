@@ -10,6 +10,7 @@
 
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveGeometry.h"
+#include "platform/render/StreamBuffer.h"
 
 namespace engine::detail {
 
@@ -44,8 +45,8 @@ class MeshInstances {
   };
   static constexpr size_t kMeshCount = 6;
   std::array<MeshData, kMeshCount> meshes_{};
-  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
-  size_t vertexCapacity_ = 0, indexCapacity_ = 0;
+  unsigned vao_ = 0;
+  StreamBuffer vbo_, ibo_;
   std::vector<PlacedVertex> vertices_;
   std::vector<uint32_t> indices_;
 };

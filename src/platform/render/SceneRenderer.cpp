@@ -233,6 +233,7 @@ struct SceneRenderer::Impl {
   std::vector<MeshInstance> drawList;
   std::vector<Transparent> transparent;
   std::vector<const WorldText*> worldTexts;
+  std::vector<Entity*> uiOrder;
   std::vector<const ParticleEffect*> effects;
   std::vector<const Trail*> trails;
   const Light* light = nullptr;
@@ -242,6 +243,13 @@ struct SceneRenderer::Impl {
   }
 
   void Gather(const Scene& scene);
+  /// Rasterises the frame's new texts before anything is drawn. Making a texture's mipmaps makes
+  /// the GL finish the drawing queued before it, so one new text in the middle of a frame (a
+  /// cube's number after a hit, the score) would hold the frame until its meshes were filled.
+  void MakeTextTextures(const Scene& scene, int width, int height);
+  const detail::TextTexture& WorldTextTexture(const WorldText& t);
+  const detail::TextTexture& UITextTexture(const UIText& t, const Entity& e, int width, int height);
+  const detail::TextTexture& LabelTexture(const OverlayLabel& l);
   void SpriteProjection(const glm::mat4& viewProj);
   void AddMesh(PrimitiveMesh mesh, const glm::mat4& m, const Material* mat, const Camera* cam);
   /// A box with a border: `box` is the box's matrix with its size applied.
@@ -250,7 +258,7 @@ struct SceneRenderer::Impl {
   void DrawTrails(const Camera& cam, double now);
   void DrawParticles(const Camera& cam);
   void DrawWorldTexts(const Camera& cam);
-  void DrawUI(const Scene& scene, int width, int height);
+  void DrawUI(int width, int height);
   void DrawOverlay(const Overlay& overlay, int width, int height);
 };
 
@@ -307,6 +315,8 @@ void SceneRenderer::Render(Scene& scene, int width, int height) {
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
+  d.Gather(scene);
+  d.MakeTextTextures(scene, width, height);
   const Camera* cam = Camera::Main(scene);
   Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
   glClearColor(bg.r, bg.g, bg.b, 1.f);
@@ -314,9 +324,8 @@ void SceneRenderer::Render(Scene& scene, int width, int height) {
   // Blending keeps the framebuffer's alpha opaque, so read-backs look like the screen.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
 
-  d.Gather(scene);
   if (cam) d.Draw3D(*cam, width, height, scene.GetEngine().Time());
-  d.DrawUI(scene, width, height);
+  d.DrawUI(width, height);
   d.DrawOverlay(scene.GetEngine().GetOverlay(), width, height);
   d.stats.drawCalls += d.sprites.DrawCalls();
 
@@ -403,6 +412,7 @@ void SceneRenderer::Impl::Gather(const Scene& scene) {
   for (auto& v : opaque) v.clear();
   transparent.clear();
   worldTexts.clear();
+  uiOrder = UIDrawOrder(scene);
   effects.clear();
   trails.clear();
   light = nullptr;
@@ -456,6 +466,30 @@ void SceneRenderer::Impl::Gather(const Scene& scene) {
       }
     }
   });
+}
+
+const detail::TextTexture& SceneRenderer::Impl::WorldTextTexture(const WorldText& t) {
+  return texts->Get(t.text, kWorldTextLinePixels, t.alignment);
+}
+
+const detail::TextTexture& SceneRenderer::Impl::UITextTexture(const UIText& t, const Entity& e,
+                                                              int width, int height) {
+  const Canvas* canvas = CanvasOf(e);
+  float scale = canvas ? canvas->ScaleFactor(width, height) : 1.f;
+  return texts->Get(t.text, static_cast<int>(std::lround(t.fontSize * scale)), t.alignment);
+}
+
+const detail::TextTexture& SceneRenderer::Impl::LabelTexture(const OverlayLabel& l) {
+  return texts->Get(l.text, l.fontSize, TextAlignment::Left, true);
+}
+
+void SceneRenderer::Impl::MakeTextTextures(const Scene& scene, int width, int height) {
+  for (const WorldText* t : worldTexts) WorldTextTexture(*t);
+  for (const Entity* e : uiOrder) {
+    const UIText* txt = e->GetComponent<UIText>();
+    if (txt && !txt->text.empty() && txt->color.a > 0) UITextTexture(*txt, *e, width, height);
+  }
+  for (const OverlayLabel& l : scene.GetEngine().GetOverlay().Labels()) LabelTexture(l);
 }
 
 void SceneRenderer::Impl::SpriteProjection(const glm::mat4& viewProj) {
@@ -605,7 +639,7 @@ void SceneRenderer::Impl::DrawWorldTexts(const Camera& cam) {
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [depth, t] : order) {
-    const detail::TextTexture& tex = texts->Get(t->text, kWorldTextLinePixels, t->alignment);
+    const detail::TextTexture& tex = WorldTextTexture(*t);
     if (!tex.texture) continue;
     float k = t->LineHeight() / static_cast<float>(kWorldTextLinePixels);
     float w = static_cast<float>(tex.width) * k, h = static_cast<float>(tex.height) * k;
@@ -622,15 +656,14 @@ void SceneRenderer::Impl::DrawWorldTexts(const Camera& cam) {
 
 // --- screen space ---------------------------------------------------------------------------
 
-void SceneRenderer::Impl::DrawUI(const Scene& scene, int width, int height) {
-  std::vector<Entity*> order = UIDrawOrder(scene);
-  if (order.empty()) return;
+void SceneRenderer::Impl::DrawUI(int width, int height) {
+  if (uiOrder.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   SpriteProjection(glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height)));
-  for (Entity* e : order) {
+  for (Entity* e : uiOrder) {
     const UIImage* img = e->GetComponent<UIImage>();
     const UIText* txt = e->GetComponent<UIText>();
     if (!img && !txt) continue;
@@ -652,10 +685,7 @@ void SceneRenderer::Impl::DrawUI(const Scene& scene, int width, int height) {
     }
     if (txt && !txt->text.empty() && txt->color.a > 0) {
       ++stats.uiElements;
-      const Canvas* canvas = CanvasOf(*e);
-      float scale = canvas ? canvas->ScaleFactor(width, height) : 1.f;
-      int px = static_cast<int>(std::lround(txt->fontSize * scale));
-      const detail::TextTexture& tex = texts->Get(txt->text, px, txt->alignment);
+      const detail::TextTexture& tex = UITextTexture(*txt, *e, width, height);
       if (!tex.texture) continue;
       float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
       // Whole pixels keep glyphs sharp.
@@ -686,7 +716,7 @@ void SceneRenderer::Impl::DrawOverlay(const Overlay& overlay, int width, int hei
       sprites.SetTexture(0);
       sprites.Quad(b, 0, 0, 1, 1, l.background);
     }
-    const detail::TextTexture& tex = texts->Get(l.text, l.fontSize, TextAlignment::Left, true);
+    const detail::TextTexture& tex = LabelTexture(l);
     if (!tex.texture) continue;
     const float h = static_cast<float>(tex.height);
     // Labels sit at the upper left of their rectangle, measured from the top of the screen.

@@ -8,17 +8,12 @@ namespace engine::detail {
 
 SpriteBatch::~SpriteBatch() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (vbo_) glDeleteBuffers(1, &vbo_);
 }
 
 void SpriteBatch::Create() {
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
-  glGenBuffers(1, &vbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  capacity_ = 4096;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(SpriteVertex)), nullptr,
-               GL_STREAM_DRAW);
+  vbo_.Create(GL_ARRAY_BUFFER, 4096 * sizeof(SpriteVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
                         reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
@@ -53,20 +48,13 @@ void SpriteBatch::Triangle(const SpriteVertex& a, const SpriteVertex& b, const S
 int SpriteBatch::Flush() {
   if (vertices_.empty()) return 0;
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  if (vertices_.size() > capacity_)
-    while (capacity_ < vertices_.size()) capacity_ *= 2;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(SpriteVertex)), nullptr,
-               GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0,
-                  static_cast<GLsizeiptr>(vertices_.size() * sizeof(SpriteVertex)),
-                  vertices_.data());
+  const size_t first = vbo_.Append(vertices_.data(), vertices_.size(), sizeof(SpriteVertex));
   glUseProgram(texture_ ? textured_ : solid_);
   if (texture_) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
   }
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(vertices_.size()));
   glBindVertexArray(0);
   vertices_.clear();
   ++drawCalls_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/StreamBuffer.h"
 
 namespace engine::detail {
 
@@ -47,8 +48,8 @@ class SpriteBatch {
   std::vector<SpriteVertex> vertices_;
   unsigned texture_ = 0;
   unsigned textured_ = 0, solid_ = 0;
-  unsigned vao_ = 0, vbo_ = 0;
-  size_t capacity_ = 0;
+  unsigned vao_ = 0;
+  StreamBuffer vbo_;
   int drawCalls_ = 0;
 };
 

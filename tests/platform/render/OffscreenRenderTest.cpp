@@ -194,6 +194,25 @@ TEST_F(PixelScene, ManyObjectsCostFewDrawCalls) {
   EXPECT_EQ(s.uiElements, 3);
 }
 
+TEST_F(PixelScene, TheSameSceneDrawnAgainLooksTheSame) {
+  // So many sparks that a frame's sprites do not fit in the buffer after the last frame's: the
+  // drawing goes on in a fresh buffer as well as after the earlier batches of the frame.
+  engine::Entity* spark = scene_->CreateEntity("Sparks");
+  spark->SetPosition({0, 0, 8});
+  auto* effect = spark->AddComponent<engine::ParticleEffect>();
+  effect->playOnStart = false;
+  effect->burst = 600;
+  effect->speed = {0, 0};
+  effect->radius = 3;
+  effect->lifetime = {10, 10};
+  effect->Play();
+  game_.Run(1);
+  const Image first = Render();
+  for (int i = 0; i < 3; ++i) renderer_->Render(*scene_, kW, kH);
+  EXPECT_EQ(Render().Bytes(), first.Bytes());
+  EXPECT_EQ(renderer_->Stats().particles, 600);
+}
+
 TEST_F(PixelScene, OverlayLabelsDrawOnTopFromTheTopLeft) {
   engine::OverlayLabel label;
   label.x = 0;
