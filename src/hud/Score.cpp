@@ -1,7 +1,7 @@
 #include "hud/Score.h"
 
+#include <algorithm>
 #include <climits>
-#include <regex>
 
 #include "flow/GameEvents.h"
 
@@ -17,17 +17,17 @@ void Score::OnStart() {
 }
 
 std::string Score::Add(const std::string& current, int score) {
-  static const std::regex digits("\\d+");
-  std::smatch m;
+  // The first run of digits, found by hand: the regular expression that found it took nearly
+  // half of what an enemy's hit costs.
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto c = std::find_if(current.begin(), current.end(), isDigit);
   long long value = 0;
-  if (std::regex_search(current, m, digits)) {
-    // A run too long for an int saturates instead of overflowing.
-    for (char c : m.str()) {
-      value = value * 10 + (c - '0');
-      if (value > INT_MAX) {
-        value = INT_MAX;
-        break;
-      }
+  // A run too long for an int saturates instead of overflowing.
+  for (; c != current.end() && isDigit(*c); ++c) {
+    value = value * 10 + (*c - '0');
+    if (value > INT_MAX) {
+      value = INT_MAX;
+      break;
     }
   }
   long long sum = value + score;

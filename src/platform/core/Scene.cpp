@@ -248,13 +248,18 @@ void Scene::Visit(TickList& list, F&& call) {
   iterating_ = true;
   // Entries added during the visit are not visited; removed ones leave a null in place.
   const size_t n = list.items.size();
-  for (size_t i = 0; i < n; ++i) {
-    // Components lie apart on the heap and a visit is mostly waiting for them: ask for one a
-    // few places ahead while this one runs.
-    if (i + kVisitPrefetch < n) __builtin_prefetch(list.items[i + kVisitPrefetch].c);
+  const auto visit = [&](size_t i) {
     Component* c = list.items[i].c;
     if (c && c->started_) call(c);
+  };
+  // Components lie apart on the heap and a visit is mostly waiting for them: ask for one a few
+  // places ahead while this one runs (the last few have none ahead).
+  size_t i = 0;
+  for (; i + kVisitPrefetch < n; ++i) {
+    __builtin_prefetch(list.items[i + kVisitPrefetch].c);
+    visit(i);
   }
+  for (; i < n; ++i) visit(i);
   iterating_ = false;
 }
 

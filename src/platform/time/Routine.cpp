@@ -131,10 +131,13 @@ void RoutineScheduler::ResumeDue() {
   // The list's storage is kept from frame to frame (taken, so that a nested call gets its own).
   std::vector<std::pair<uint32_t, uint32_t>> due;
   due.swap(dueScratch_);
-  due.clear();
-  due.reserve(live_.size());
-  for (uint32_t i : live_) due.emplace_back(i, slots_[i].generation);
-  for (auto [i, gen] : due) {
+  // Grown only when more routines live than ever before, and written in place: nearly every
+  // routine is waiting, so filling the list is most of the call.
+  const size_t n = live_.size();
+  if (due.size() < n) due.resize(n);
+  for (size_t k = 0; k < n; ++k) due[k] = {live_[k], slots_[live_[k]].generation};
+  for (size_t k = 0; k < n; ++k) {
+    const auto [i, gen] = due[k];
     Slot& s = slots_[i];
     if (s.generation != gen || !s.h || s.stopRequested) continue;
     if (!s.ownerEntity.Get()) {  // owner destroyed without the scheduler being told
