@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <new>
 #include <type_traits>
 
 #include "platform/core/Engine.h"
@@ -249,11 +249,12 @@ void Animator::OnUpdate() {
   }
   if (!fading_) {
     // Evaluated straight into the kept pose, without a copy: a pose is 168 bytes, and this runs
-    // for every figure every frame. (A pose owns nothing, so ending the old one needs no
-    // destructor.)
+    // for every figure every frame. A placement new initialises it from the call itself, where
+    // an assignment or construct_at would copy from a temporary. (A pose owns nothing, so ending
+    // the old one needs no destructor.)
     static_assert(std::is_trivially_destructible_v<Pose>);
-    std::construct_at(&pose_,
-                      EvaluatePose(timing_.pose, progress, ValueAt(blendX_), ValueAt(blendZ_)));
+    ::new (static_cast<void*>(&pose_))
+        Pose(EvaluatePose(timing_.pose, progress, ValueAt(blendX_), ValueAt(blendZ_)));
     return;
   }
   const Pose target = EvaluatePose(timing_.pose, progress, ValueAt(blendX_), ValueAt(blendZ_));
