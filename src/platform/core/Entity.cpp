@@ -156,6 +156,7 @@ Component* Entity::AddComponentImpl(std::unique_ptr<Component> c) {
   raw->engine_ = &scene_->GetEngine();
   raw->order_ = scene_->NextComponentOrder();
   if (!raw->type_) raw->type_ = scene_->GetEngine().Registry().Find(std::type_index(typeid(*raw)));
+  callbacks_ |= raw->CallbackMask();
   components_.push_back(std::move(c));
   if (built_ && activeInHierarchy_) scene_->ActivateComponent(raw);
   return raw;

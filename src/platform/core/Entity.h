@@ -102,6 +102,8 @@ class Entity {
 
   // --- components -----------------------------------------------------------------------------
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  /// The callbacks (Component::CallbackMask bits) that any of its components overrides.
+  uint32_t ComponentCallbacks() const { return callbacks_; }
   /// First component of type T on this entity, or nullptr.
   template <typename T>
   T* GetComponent() const;
@@ -166,6 +168,7 @@ class Entity {
   mutable Vec3 worldScale_{1, 1, 1};
   mutable bool worldDirty_ = true;
   std::vector<std::unique_ptr<Component>> components_;
+  uint32_t callbacks_ = 0;  // of every component added (components leave only with the entity)
 };
 
 }  // namespace engine

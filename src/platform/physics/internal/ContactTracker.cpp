@@ -54,7 +54,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher, uint32_t ranks, uint32_t 
       assert(b->key.packed >> (64 - kIndexBits) == 0 && raw_.size() < (1u << kIndexBits) &&
              "entity serial or contact count beyond the packed sort key");
       sorted_.push_back({a->key.packed, b->key.packed << kIndexBits | raw_.size()});
-      raw_.push_back({flip ? c1 : c0, flip ? c0 : c1, &pt, flip});
+      raw_.push_back({flip ? c1 : c0, flip ? c0 : c1, &pt, a->rank, b->rank, flip});
       ranked = ranked && a->rankEpoch == epoch && b->rankEpoch == epoch;
     }
   }
@@ -117,8 +117,8 @@ void ContactTracker::SortByRanks(uint32_t ranks) {
   between_.resize(n);
   order_.resize(n);
   for (size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
-  pass([](const RawPoint& p) { return p.b->rank; }, order_, between_);
-  pass([](const RawPoint& p) { return p.a->rank; }, between_, order_);
+  pass([](const RawPoint& p) { return p.rankB; }, order_, between_);
+  pass([](const RawPoint& p) { return p.rankA; }, between_, order_);
   unsorted_.swap(sorted_);
   sorted_.resize(n);
   for (size_t i = 0; i < n; ++i) sorted_[i] = unsorted_[order_[i]];

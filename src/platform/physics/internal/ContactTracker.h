@@ -97,7 +97,8 @@ class ContactTracker {
     ColliderRecord* a;
     ColliderRecord* b;
     const btManifoldPoint* point;
-    bool flip;  // the pair's a is Bullet's body 1
+    uint32_t rankA, rankB;  // the colliders' ranks, kept here for the counting passes
+    bool flip;              // the pair's a is Bullet's body 1
   };
   // What gets sorted, 16 bytes, so that sorting a busy step stays cheap: the pair's first
   // collider id, then its second id and the point's index into raw_ (which keeps Bullet's order

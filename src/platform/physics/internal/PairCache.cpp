@@ -8,15 +8,53 @@ namespace {
 bool Contains(const btBroadphasePair& pair, const btBroadphaseProxy* proxy) {
   return pair.m_pProxy0 == proxy || pair.m_pProxy1 == proxy;
 }
+
+btCollisionObject* ObjectOf(const btBroadphaseProxy* proxy) {
+  return static_cast<btCollisionObject*>(proxy->m_clientObject);
+}
 }  // namespace
+
+PairCache::Partners* PairCache::Find(const btBroadphaseProxy* proxy) {
+  const int slot = ObjectOf(proxy)->getUserIndex3();
+  if (slot < 0 || static_cast<size_t>(slot) >= slots_.size()) return nullptr;
+  Partners& p = slots_[static_cast<size_t>(slot)];
+  return p.proxy == proxy ? &p : nullptr;
+}
+
+PairCache::Partners& PairCache::Open(btBroadphaseProxy* proxy) {
+  if (Partners* p = Find(proxy)) return *p;
+  int slot;
+  if (free_.empty()) {
+    slot = static_cast<int>(slots_.size());
+    slots_.emplace_back();
+  } else {
+    slot = free_.back();
+    free_.pop_back();
+  }
+  Partners& p = slots_[static_cast<size_t>(slot)];
+  p.proxy = proxy;
+  ObjectOf(proxy)->setUserIndex3(slot);
+  return p;
+}
+
+void PairCache::Close(Partners& p) {
+  ObjectOf(p.proxy)->setUserIndex3(-1);
+  p.proxy = nullptr;
+  p.list.clear();
+  free_.push_back(static_cast<int>(&p - slots_.data()));
+}
 
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0,
                                                 btBroadphaseProxy* proxy1) {
+  // The broadphase offers most pairs again step after step. Bullet would ask the filter, then
+  // find the pair and return it; a pair already there stays whatever the filter says (the
+  // broadphase ignores what is returned), so only new pairs are filtered.
+  if (btBroadphasePair* pair = findPair(proxy0, proxy1)) return pair;
   const int before = getNumOverlappingPairs();
   btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
   if (getNumOverlappingPairs() != before) {  // a new pair, not one found again
-    partners_[proxy0].push_back(proxy1);
-    partners_[proxy1].push_back(proxy0);
+    Open(proxy0).list.push_back(proxy1);
+    Open(proxy1).list.push_back(proxy0);
   }
   return pair;
 }
@@ -31,23 +69,23 @@ void* PairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphasePr
 }
 
 void PairCache::Forget(btBroadphaseProxy* proxy, btBroadphaseProxy* partner) {
-  auto it = partners_.find(proxy);
-  if (it == partners_.end()) return;
-  std::vector<btBroadphaseProxy*>& list = it->second;
+  Partners* p = Find(proxy);
+  if (!p) return;
+  std::vector<btBroadphaseProxy*>& list = p->list;
   auto at = std::find(list.begin(), list.end(), partner);
   if (at != list.end()) {
     *at = list.back();
     list.pop_back();
   }
-  if (list.empty()) partners_.erase(it);
+  if (list.empty()) Close(*p);
 }
 
 void PairCache::FindPlaces(btBroadphaseProxy* proxy) {
   places_.clear();
-  auto it = partners_.find(proxy);
-  if (it == partners_.end()) return;
+  const Partners* p = Find(proxy);
+  if (!p) return;
   const btBroadphasePair* first = getOverlappingPairArrayPtr();
-  for (btBroadphaseProxy* partner : it->second)
+  for (btBroadphaseProxy* partner : p->list)
     if (const btBroadphasePair* pair = findPair(proxy, partner))
       places_.push_back(static_cast<int>(pair - first));
   std::sort(places_.begin(), places_.end());
@@ -75,7 +113,7 @@ void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
     removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
     if (!(place < pairs.size() && Contains(pairs[place], proxy))) ++next;
   }
-  partners_.erase(proxy);
+  if (Partners* p = Find(proxy)) Close(*p);
 }
 
 }  // namespace engine::detail

@@ -10,7 +10,6 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include <unordered_map>
 #include <vector>
 
 namespace engine::detail {
@@ -26,11 +25,24 @@ class PairCache : public btHashedOverlappingPairCache {
                                              btDispatcher* dispatcher) override;
 
  private:
+  /// The partners of a proxy that has pairs. Pairs come and go every step as balls move, so the
+  /// lists live in slots reused from proxy to proxy, and a proxy's collision object keeps the
+  /// number of its slot (its third user index, which nothing else uses).
+  struct Partners {
+    const btBroadphaseProxy* proxy = nullptr;  // nullptr: a free slot
+    std::vector<btBroadphaseProxy*> list;
+  };
+  /// The proxy's slot; nullptr when it has no pairs.
+  Partners* Find(const btBroadphaseProxy* proxy);
+  /// The proxy's slot, taken when it has none.
+  Partners& Open(btBroadphaseProxy* proxy);
+  void Close(Partners& partners);
   /// The places in the pair list of the proxy's pairs, lowest first, in `places_`.
   void FindPlaces(btBroadphaseProxy* proxy);
   void Forget(btBroadphaseProxy* proxy, btBroadphaseProxy* partner);
 
-  std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+  std::vector<Partners> slots_;
+  std::vector<int> free_;
   std::vector<int> places_;
 };
 

@@ -972,11 +972,9 @@ void WorldImpl::Deliver(PairEventKind kind, Collider* a, Collider* b, EntityRef 
     const EntityRef& body = side ? bodyB : bodyA;
     Entity* receivers[2] = {&own->GetEntity(), body.Id().generation ? body.Get() : nullptr};
     // Most events (an enemy walking on the floor) have nobody listening on either side.
-    bool listened = false;
-    for (Entity* e : receivers)
-      for (size_t i = 0; e && !listened && i < e->Components().size(); ++i)
-        listened = e->Components()[i]->CallbackMask() & wanted;
-    if (!listened) continue;
+    const uint32_t listening = receivers[0]->ComponentCallbacks() |
+                               (receivers[1] ? receivers[1]->ComponentCallbacks() : 0u);
+    if (!(listening & wanted)) continue;
     Entity* otherEntity = other ? &other->GetEntity() : nullptr;
     if (contact) {
       collision_.other = otherEntity;
