@@ -403,9 +403,18 @@ void SceneRenderer::Impl::AddBoxFrame(const MeshRenderer& mr, const glm::mat4& b
       {{-out, 0, 0}, {0, 90, 0}, wz, wy}, {{out, 0, 0}, {0, -90, 0}, wz, wy},
       {{0, out, 0}, {90, 0, 0}, wx, wz},  {{0, -out, 0}, {-90, 0, 0}, wx, wz},
   };
-  for (const Plate& p : plates)
+  // A plate on a face turned away from the camera would only be culled by the GL: it is left out
+  // here, sparing its vertices and its place in the sorting (about half a box's plates). A face
+  // is turned away when the eye, in the box's own space, lies behind the face's plane; a face
+  // seen edge-on is kept (the GL decides), and so are all six of a mirrored box's.
+  std::optional<glm::vec3> eye;
+  if (cam && glm::determinant(glm::mat3(box)) > 0)
+    eye = glm::vec3(glm::inverse(box) * glm::vec4(G(cam->GetEntity().Position()), 1));
+  for (const Plate& p : plates) {
+    if (eye && glm::dot(*eye, G(p.centre)) < out * out - 1e-4f) continue;
     AddMesh(PrimitiveMesh::Quad, box * Placement(p.centre, Quat::Euler(p.euler), {p.sx, p.sy, 1}),
             main, cam);
+  }
 }
 
 void SceneRenderer::Impl::Gather(const Scene& scene) {
