@@ -26,24 +26,19 @@ float Camera::TanHalfFov(float aspect) const {
   return aspect > 0.f && aspect < minAspect ? t * (minAspect / aspect) : t;
 }
 
-void Camera::ViewAxes(Quat r, Vec3& right, Vec3& up, Vec3& forward) const {
-  if (!(r == axesFor_)) {
-    right_ = r * Vec3{1, 0, 0};
-    up_ = r * Vec3{0, 1, 0};
-    forward_ = r * Vec3{0, 0, 1};
-    axesFor_ = r;
-  }
-  right = right_;
-  up = up_;
-  forward = forward_;
+void Camera::KeepAxes(Quat r) const {
+  right_ = r * Vec3{1, 0, 0};
+  up_ = r * Vec3{0, 1, 0};
+  forward_ = r * Vec3{0, 0, 1};
+  axesFor_ = r;
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world, int width, int height) const {
   const Entity& e = GetEntity();
   Vec3 d = world - e.Position();
-  Vec3 right, up, forward;
-  ViewAxes(e.Rotation(), right, up, forward);
-  float x = Vec3::Dot(d, right), y = Vec3::Dot(d, up), z = Vec3::Dot(d, forward);
+  const Quat r = e.Rotation();
+  if (!(r == axesFor_)) KeepAxes(r);
+  float x = Vec3::Dot(d, right_), y = Vec3::Dot(d, up_), z = Vec3::Dot(d, forward_);
   float w = static_cast<float>(width), h = static_cast<float>(height);
   float t = TanHalfFov(w / h);
   // A point in the camera's plane has no screen position; keep the arithmetic finite.

@@ -65,7 +65,7 @@ class Camera : public Component {
   mutable float tanFov_ = 0;
   mutable float tanFovFor_ = std::numeric_limits<float>::quiet_NaN();
   // The view axes, kept for the rotation they were worked out for, for the same reason.
-  void ViewAxes(Quat r, Vec3& right, Vec3& up, Vec3& forward) const;
+  void KeepAxes(Quat r) const;
   mutable Quat axesFor_{0, 0, 0, 0};  // no rotation is all zeros
   mutable Vec3 right_{1, 0, 0}, up_{0, 1, 0}, forward_{0, 0, 1};
 };
