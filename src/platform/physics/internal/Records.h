@@ -51,6 +51,10 @@ struct PhysObject {
   std::vector<std::unique_ptr<btCollisionShape>> children;  // of a compound shape
   /// The colliders the shape is made of, by compound child index (one for a single shape).
   std::vector<ColliderRecord*> colliders;
+  /// colliders.front() (nullptr when there are none), kept here for the contact pass, which
+  /// reads it for every contact point; NoteColliders() after every change of the list.
+  ColliderRecord* firstCollider = nullptr;
+  void NoteColliders() { firstCollider = colliders.empty() ? nullptr : colliders.front(); }
   /// The rigid body this object belongs to or moves with; nullptr for a static collider.
   BodyRecord* body = nullptr;
   bool inWorld = false;
@@ -70,7 +74,8 @@ struct PhysObject {
   const btCollisionShape* aabbShape = nullptr;
 
   ColliderRecord* ColliderAt(int index) const {
-    size_t i = index < 0 ? 0 : static_cast<size_t>(index);
+    if (index <= 0) return firstCollider;
+    const size_t i = static_cast<size_t>(index);
     return i < colliders.size() ? colliders[i] : nullptr;
   }
 };
@@ -80,6 +85,10 @@ struct ColliderRecord {
   Collider* collider = nullptr;
   Entity* entity = nullptr;
   ColliderKey key;
+  /// Its place among the registered colliders in key order, for sorting contacts, and the
+  /// numbering it belongs to (beside the key: the contact pass reads them together).
+  uint32_t rank = 0;
+  uint32_t rankEpoch = 0;
   bool trigger = false;  // the flag it was registered with (a change re-registers it)
   /// The rigid body it moves with, found when it was attached; nullptr when static.
   BodyRecord* owner = nullptr;
@@ -96,10 +105,6 @@ struct ColliderRecord {
   bool shapeDirty = false;
   /// Left the physics while events naming it were waiting; freed after they are delivered.
   bool removed = false;
-  /// Its place among the registered colliders in key order, for sorting contacts, and the
-  /// numbering it belongs to.
-  uint32_t rank = 0;
-  uint32_t rankEpoch = 0;
   /// Its zero size has been reported (once is enough while a tween scales it up from 0).
   bool warned = false;
 };

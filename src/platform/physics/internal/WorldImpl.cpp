@@ -401,6 +401,7 @@ void WorldImpl::Attach(ColliderRecord& c) {
   c.bodyEntity = c.owner && c.owner->entity != c.entity ? c.owner->entity->Ref() : EntityRef();
   if (c.owner && !c.trigger) {
     c.owner->obj.colliders.push_back(&c);
+    c.owner->obj.NoteColliders();
     c.owner->rebuild = true;
   } else {
     BuildStandalone(c);
@@ -415,6 +416,7 @@ void WorldImpl::Detach(ColliderRecord& c) {
   } else if (c.owner) {
     auto& list = c.owner->obj.colliders;
     list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    c.owner->obj.NoteColliders();
     c.owner->rebuild = true;
   }
   c.owner = nullptr;
@@ -461,6 +463,7 @@ void WorldImpl::BuildBody(BodyRecord& body) {
   auto& list = obj.colliders;
   std::sort(list.begin(), list.end(),
             [](const ColliderRecord* a, const ColliderRecord* b) { return a->key < b->key; });
+  obj.NoteColliders();
   std::unique_ptr<btCollisionShape> shape;
   std::vector<std::unique_ptr<btCollisionShape>> children;
   btTransform offset = btTransform::getIdentity();
@@ -626,6 +629,7 @@ void WorldImpl::BuildStandalone(ColliderRecord& c) {
   obj.object->setFriction(c.collider->friction_);
   obj.object->setRestitution(c.collider->bounciness_);
   obj.colliders.assign(1, &c);
+  obj.NoteColliders();
   obj.body = c.owner;
   obj.layer = Layer(c.entity->Layer());
   obj.offset = CenterOffset(s, c.builtScale);
@@ -843,9 +847,12 @@ void WorldImpl::WriteBack(float dt) {
     if (b->kinematic) continue;
     btRigidBody* bt = b->Body();
     PhysObject& obj = b->obj;
-    // The step turned the body by its angular speed (after solving) times the step.
-    obj.unwrittenTurn += bt->getAngularVelocity().length() * dt;
-    ClampAngular(*bt, b->rb->maxAngularVelocity_);
+    // The step turned the body by its angular speed (after solving) times the step. A body that
+    // does not turn (a ball sliding without friction) adds nothing and needs no clamping.
+    if (bt->getAngularVelocity().length2() != 0) {
+      obj.unwrittenTurn += bt->getAngularVelocity().length() * dt;
+      ClampAngular(*bt, b->rb->maxAngularVelocity_);
+    }
     Vec3 p;
     Quat q = obj.placedRotation;
     if (obj.offsetIsIdentity) {
