@@ -232,7 +232,11 @@ struct SceneRenderer::Impl {
   std::array<std::vector<Opaque>, kMeshKinds> opaque;
   std::vector<MeshInstance> drawList;
   std::vector<Transparent> transparent;
-  std::vector<const WorldText*> worldTexts;
+  struct ShownText {
+    const WorldText* text;
+    const detail::TextTexture* texture;  // found by MakeTextTextures
+  };
+  std::vector<ShownText> worldTexts;
   std::vector<Entity*> uiOrder;
   std::vector<const ParticleEffect*> effects;
   std::vector<const Trail*> trails;
@@ -465,7 +469,7 @@ void SceneRenderer::Impl::Gather(const Scene& scene) {
         if (!wt->doubleSided && cam &&
             Vec3::Dot(cam->GetEntity().Position() - e->Position(), e->Forward()) >= 0)
           continue;
-        worldTexts.push_back(wt);
+        worldTexts.push_back({wt, nullptr});
       } else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
         if (!pe->Particles().empty()) effects.push_back(pe);
       } else if (auto* tr = dynamic_cast<Trail*>(c)) {
@@ -493,7 +497,7 @@ const detail::TextTexture& SceneRenderer::Impl::LabelTexture(const OverlayLabel&
 }
 
 void SceneRenderer::Impl::MakeTextTextures(const Scene& scene, int width, int height) {
-  for (const WorldText* t : worldTexts) WorldTextTexture(*t);
+  for (ShownText& t : worldTexts) t.texture = &WorldTextTexture(*t.text);
   for (const Entity* e : uiOrder) {
     const UIText* txt = e->GetComponent<UIText>();
     if (txt && !txt->text.empty() && txt->color.a > 0) UITextTexture(*txt, *e, width, height);
@@ -641,14 +645,15 @@ void SceneRenderer::Impl::DrawParticles(const Camera& cam) {
 
 void SceneRenderer::Impl::DrawWorldTexts(const Camera& cam) {
   const Entity& ce = cam.GetEntity();
-  std::vector<std::pair<float, const WorldText*>> order;
+  std::vector<std::pair<float, const ShownText*>> order;
   order.reserve(worldTexts.size());
-  for (const WorldText* t : worldTexts)
-    order.emplace_back(Vec3::Dot(t->GetEntity().Position() - ce.Position(), ce.Forward()), t);
+  for (const ShownText& s : worldTexts)
+    order.emplace_back(Vec3::Dot(s.text->GetEntity().Position() - ce.Position(), ce.Forward()), &s);
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [depth, t] : order) {
-    const detail::TextTexture& tex = WorldTextTexture(*t);
+  for (const auto& [depth, shown] : order) {
+    const WorldText* t = shown->text;
+    const detail::TextTexture& tex = *shown->texture;
     if (!tex.texture) continue;
     float k = t->LineHeight() / static_cast<float>(kWorldTextLinePixels);
     float w = static_cast<float>(tex.width) * k, h = static_cast<float>(tex.height) * k;
