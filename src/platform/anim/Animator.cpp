@@ -122,18 +122,21 @@ bool Animator::Holds(const AnimatorState& s) const {
   return true;
 }
 
-int Animator::Select(double now) {
+// Inline: every update of every figure starts here.
+inline int Animator::Select(double now) {
   if (played_ && current_ >= 0) {
     float t = static_cast<float>(now - enteredAt_) * timing_.speed;
     if (timing_.loop || t < timing_.length - kTimeEpsilon) return current_;
   }
-  if (!pickValid_) {
-    pick_ = -1;
-    for (size_t i = 0; i < states_.size() && pick_ < 0; ++i)
-      if (Holds(states_[i])) pick_ = static_cast<int>(i);
-    pickValid_ = true;
-  }
+  if (!pickValid_) Pick();
   return pick_ >= 0 ? pick_ : current_;
+}
+
+void Animator::Pick() {
+  pick_ = -1;
+  for (size_t i = 0; i < states_.size() && pick_ < 0; ++i)
+    if (Holds(states_[i])) pick_ = static_cast<int>(i);
+  pickValid_ = true;
 }
 
 void Animator::Enter(int index, double now) {

@@ -81,6 +81,8 @@ class Animator : public Component {
   void Set(std::string_view name, float value);
   bool Holds(const AnimatorState& s) const;
   int Select(double now);
+  // Works out pick_ (kept out of Select, which then inlines into every update).
+  void Pick();
   void Enter(int index, double now);
   // Fires the events of the current state in (from, to]; false when an event changed the state
   // or switched the entity off.

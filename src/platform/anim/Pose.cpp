@@ -110,7 +110,9 @@ Pose Squash(float u) {
   return p;
 }
 
-Pose Evaluate(PoseKind kind, float progress, float blendX, float blendZ) {
+// Kept out of EvaluatePose, so that a call that takes the kept pose does not pay for this one's
+// stack frame.
+[[gnu::noinline]] Pose Evaluate(PoseKind kind, float progress, float blendX, float blendZ) {
   float u = std::isfinite(progress) ? Clamp01(progress) : 0.f;
   switch (kind) {
     case PoseKind::None:
