@@ -8,9 +8,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,25 @@
 #include "player/BallController.h"
 
 namespace bench {
+
+/// A folder of this run's own, so that two runs on one machine never share a file; removed at
+/// exit.
+inline const std::filesystem::path& RunFolder() {
+  static const struct Folder {
+    std::filesystem::path path;
+    Folder() {
+      std::string pattern =
+          (std::filesystem::temp_directory_path() / "ricochet-bench.XXXXXX").string();
+      if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make " + pattern);
+      path = pattern;
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } folder;
+  return folder.path;
+}
 
 /// A wall behind the player (`height` units tall): balls ricochet off it instead of reaching the
 /// catch zone, so a benchmark keeps its balls in play.

@@ -4,11 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 
+#include "BenchSupport.h"
 #include "flow/GameEvents.h"
 #include "game/GameSession.h"
 #include "platform/core/Engine.h"
@@ -28,25 +27,8 @@ struct Listener : engine::Component {
   void Heard() { ++heard; }
 };
 
-// A folder of this run's own, so that two runs on one machine never share a file; gone at exit.
-const fs::path& RunFolder() {
-  static const struct Folder {
-    fs::path path;
-    Folder() {
-      std::string pattern = (fs::temp_directory_path() / "ricochet-bench.XXXXXX").string();
-      if (!mkdtemp(pattern.data())) throw std::runtime_error("core_bench: cannot make " + pattern);
-      path = pattern;
-    }
-    ~Folder() {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-  } folder;
-  return folder.path;
-}
-
 std::string WriteScene(int entities) {
-  fs::path path = RunFolder() / ("scene" + std::to_string(entities) + ".json");
+  fs::path path = bench::RunFolder() / ("scene" + std::to_string(entities) + ".json");
   std::ofstream out(path);
   out << "{\"entities\": [{\"id\": \"hub\", \"name\": \"Hub\", \"components\": [{\"type\": "
          "\"GameEvents\"}]}";

@@ -134,8 +134,7 @@ class BenchMover : public engine::Component {
 class EngineArena {
  public:
   EngineArena() {
-    std::string path =
-        (std::filesystem::temp_directory_path() / "ricochet_physics_bench_scene.json").string();
+    std::string path = (bench::RunFolder() / "scene.json").string();
     std::ofstream(path) << "{\"entities\": []}";
     engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{
         .levelsDir = RICOCHET_LEVELS_DIR, .storePath = ":memory:", .echoLog = false});
