@@ -188,6 +188,35 @@ void Fill(MeshInstance& inst, const glm::mat4& m, const Material* mat) {
   inst.emission[3] = mat && mat->unlit ? 1.f : 0.f;
 }
 
+// The camera's view and projection for a `width` x `height` picture.
+glm::mat4 ViewProjection(const Camera& cam, int width, int height) {
+  const Entity& ce = cam.GetEntity();
+  // The camera looks along +z with +x to the right; GL's eye space looks along -z, so the view
+  // matrix maps forward to -z. That mirrors the world, which flips the winding of front faces.
+  Vec3 r = ce.Right(), u = ce.Up(), f = ce.Forward(), p = ce.Position();
+  glm::mat4 view(glm::vec4(r.x, u.x, -f.x, 0), glm::vec4(r.y, u.y, -f.y, 0),
+                 glm::vec4(r.z, u.z, -f.z, 0),
+                 glm::vec4(-Vec3::Dot(r, p), -Vec3::Dot(u, p), Vec3::Dot(f, p), 1));
+  float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  float nearClip = std::max(cam.nearClip, 1e-4f);
+  float farClip = std::max(cam.farClip, nearClip * 2.f);
+  glm::mat4 proj =
+      glm::perspective(2.f * std::atan(cam.TanHalfFov(aspect)), aspect, nearClip, farClip);
+  return proj * view;
+}
+
+// True when the points (clip space) all lie beyond one and the same side of the view: whatever
+// they enclose, the GL would clip away whole.
+bool OutsideView(const glm::vec4* p, size_t n) {
+  for (int axis = 0; axis < 3; ++axis)
+    for (float side : {-1.f, 1.f}) {
+      size_t beyond = 0;
+      while (beyond < n && side * p[beyond][axis] > p[beyond].w) ++beyond;
+      if (beyond == n) return true;
+    }
+  return false;
+}
+
 // Left edge of a `width`-wide block aligned in [left, right].
 float AlignX(TextAlignment a, float left, float right, float width) {
   switch (a) {
@@ -241,6 +270,7 @@ struct SceneRenderer::Impl {
   std::vector<const ParticleEffect*> effects;
   std::vector<const Trail*> trails;
   const Light* light = nullptr;
+  glm::mat4 viewProj{1.f};  // the main camera's, when there is one
 
   ~Impl() {
     if (dot) glDeleteTextures(1, &dot);
@@ -254,11 +284,11 @@ struct SceneRenderer::Impl {
   const detail::TextTexture& WorldTextTexture(const WorldText& t);
   const detail::TextTexture& UITextTexture(const UIText& t, const Entity& e, int width, int height);
   const detail::TextTexture& LabelTexture(const OverlayLabel& l);
-  void SpriteProjection(const glm::mat4& viewProj);
+  void SpriteProjection(const glm::mat4& projection);
   void AddMesh(PrimitiveMesh mesh, const glm::mat4& m, const Material* mat, const Camera* cam);
   /// A box with a border: `box` is the box's matrix with its size applied.
   void AddBoxFrame(const MeshRenderer& mr, const glm::mat4& box, const Camera* cam);
-  void Draw3D(const Camera& cam, int width, int height, double now);
+  void Draw3D(const Camera& cam, double now);
   void DrawTrails(const Camera& cam, double now);
   void DrawParticles(const Camera& cam);
   void DrawWorldTexts(const Camera& cam);
@@ -319,16 +349,17 @@ void SceneRenderer::Render(Scene& scene, int width, int height) {
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
+  const Camera* cam = Camera::Main(scene);
+  if (cam) d.viewProj = ViewProjection(*cam, width, height);
   d.Gather(scene);
   d.MakeTextTextures(scene, width, height);
-  const Camera* cam = Camera::Main(scene);
   Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
   glClearColor(bg.r, bg.g, bg.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // Blending keeps the framebuffer's alpha opaque, so read-backs look like the screen.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
 
-  if (cam) d.Draw3D(*cam, width, height, scene.GetEngine().Time());
+  if (cam) d.Draw3D(*cam, scene.GetEngine().Time());
   d.DrawUI(width, height);
   d.DrawOverlay(scene.GetEngine().GetOverlay(), width, height);
   d.stats.drawCalls += d.sprites.DrawCalls();
@@ -361,10 +392,20 @@ Image SceneRenderer::ReadScreen(int width, int height) const {
 
 void SceneRenderer::Impl::AddMesh(PrimitiveMesh mesh, const glm::mat4& m, const Material* mat,
                                   const Camera* cam) {
+  const size_t kind = static_cast<size_t>(mesh);
+  // A copy wholly outside the view costs its vertices and nothing else: it is left out.
+  if (cam) {
+    const glm::mat4 clip = viewProj * m;
+    const float* h = kMeshHalfSize[kind];
+    glm::vec4 corners[8];
+    for (int i = 0; i < 8; ++i)
+      corners[i] =
+          clip * glm::vec4(i & 1 ? h[0] : -h[0], i & 2 ? h[1] : -h[1], i & 4 ? h[2] : -h[2], 1.f);
+    if (OutsideView(corners, 8)) return;
+  }
   MeshInstance inst;
   Fill(inst, m, mat);
   ++stats.meshInstances;
-  const size_t kind = static_cast<size_t>(mesh);
   if (!cam) {
     opaque[kind].push_back({0.f, inst});
     return;
@@ -505,31 +546,17 @@ void SceneRenderer::Impl::MakeTextTextures(const Scene& scene, int width, int he
   for (const OverlayLabel& l : scene.GetEngine().GetOverlay().Labels()) LabelTexture(l);
 }
 
-void SceneRenderer::Impl::SpriteProjection(const glm::mat4& viewProj) {
+void SceneRenderer::Impl::SpriteProjection(const glm::mat4& projection) {
   sprites.Flush();
   for (const detail::ShaderProgram* p : {&spriteProgram, &solidProgram}) {
     p->Use();
-    glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(projection));
   }
 }
 
 // --- 3D -------------------------------------------------------------------------------------
 
-void SceneRenderer::Impl::Draw3D(const Camera& cam, int width, int height, double now) {
-  const Entity& ce = cam.GetEntity();
-  // The camera looks along +z with +x to the right; GL's eye space looks along -z, so the view
-  // matrix maps forward to -z. That mirrors the world, which flips the winding of front faces.
-  Vec3 r = ce.Right(), u = ce.Up(), f = ce.Forward(), p = ce.Position();
-  glm::mat4 view(glm::vec4(r.x, u.x, -f.x, 0), glm::vec4(r.y, u.y, -f.y, 0),
-                 glm::vec4(r.z, u.z, -f.z, 0),
-                 glm::vec4(-Vec3::Dot(r, p), -Vec3::Dot(u, p), Vec3::Dot(f, p), 1));
-  float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-  float nearClip = std::max(cam.nearClip, 1e-4f);
-  float farClip = std::max(cam.farClip, nearClip * 2.f);
-  glm::mat4 proj =
-      glm::perspective(2.f * std::atan(cam.TanHalfFov(aspect)), aspect, nearClip, farClip);
-  glm::mat4 viewProj = proj * view;
-
+void SceneRenderer::Impl::Draw3D(const Camera& cam, double now) {
   Vec3 lightDir = Vec3{-0.3f, -0.8f, 0.5f}.Normalized();
   Color lightColor{0.75f, 0.75f, 0.72f, 1};
   Color ambient{0.42f, 0.44f, 0.5f, 1};
@@ -661,6 +688,9 @@ void SceneRenderer::Impl::DrawWorldTexts(const Camera& cam) {
     glm::mat4 m = WorldMatrix(t->GetEntity());
     auto at = [&](float x, float y) { return E(glm::vec3(m * glm::vec4(x, y, 0, 1))); };
     Vec3 c[4] = {at(l, b), at(r, b), at(r, top), at(l, top)};
+    glm::vec4 clip[4];
+    for (int i = 0; i < 4; ++i) clip[i] = viewProj * glm::vec4(G(c[i]), 1.f);
+    if (OutsideView(clip, 4)) continue;
     sprites.SetTexture(tex.texture);
     // Texture rows run top first.
     sprites.Quad(c, 0, 1, 1, 0, t->color);

@@ -194,6 +194,27 @@ TEST_F(PixelScene, ManyObjectsCostFewDrawCalls) {
   EXPECT_EQ(s.uiElements, 3);
 }
 
+TEST_F(PixelScene, WhatLiesWhollyOutsideTheViewIsLeftOut) {
+  Render();
+  const int before = renderer_->Stats().meshInstances;
+  // Where the left edge of the picture is, 6 units in front of the camera.
+  const float perUnit = Project({1, 0, 6}).x - Project({0, 0, 6}).x;
+  const float edge = -Project({0, 0, 6}).x / perUnit;
+  auto green = engine::Material::Make(kGreen);
+  green->unlit = true;
+  for (float x : {edge - 0.5f, edge - 1.5f}) {  // half in view; wholly out of it
+    engine::Entity* e = scene_->CreateEntity("Edge");
+    e->SetPosition({x, 2.6f, 6});
+    auto* r = e->AddComponent<engine::MeshRenderer>();
+    r->size = {2, 2, 0.2f};
+    r->SetSharedMaterial(green);
+  }
+  Image img = Render();
+  EXPECT_EQ(renderer_->Stats().meshInstances, before + 1);
+  EXPECT_TRUE(Near(img.At(2, static_cast<int>(Project({edge, 2.6f, 6}).y)), kGreen))
+      << "the part in view is drawn";
+}
+
 TEST_F(PixelScene, TheSameSceneDrawnAgainLooksTheSame) {
   // So many sparks that a frame's sprites do not fit in the buffer after the last frame's: the
   // drawing goes on in a fresh buffer as well as after the earlier batches of the frame.
