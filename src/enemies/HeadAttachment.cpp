@@ -38,31 +38,33 @@ bool Near(engine::Vec3 a, engine::Vec3 b) {
 
 void HeadAttachment::OnStart() {
   if (engine::Entity* parent = GetEntity().Parent()) {
+    figureEntity_ = parent->Ref();
     figure_ = parent->GetComponent<engine::FigureRenderer>();
     animator_ = parent->GetComponent<engine::Animator>();
   }
 }
 
+void HeadAttachment::Solve(engine::FigureKind figure, engine::Vec3 hips, engine::Vec3 spine) {
+  engine::Pose core;
+  core[engine::Bone::Hips] = hips;
+  core[engine::Bone::Spine] = spine;
+  neck_ = engine::FigureRenderer::JointPosition(figure, core, engine::Bone::Head);
+  const engine::Vec3 chest =
+      engine::FigureRenderer::JointPosition(figure, core, engine::Bone::Spine);
+  const engine::Vec3 along = (neck_ - chest).Normalized();
+  lean_ = along.Length() > 0.5f ? FromUp(along) : engine::Quat::Identity();
+  hips_ = hips;
+  spine_ = spine;
+  solved_ = true;
+  leanOffsetValid_ = false;
+}
+
 void HeadAttachment::OnUpdate() {
-  const engine::FigureRenderer* figure = figure_.Get();
-  const engine::Animator* animator = animator_.Get();
-  if (!figure || !animator) return;
-  const engine::Pose& pose = animator->CurrentPose();
+  // One handle read for both: they are components of the same entity, and live as long as it.
+  if (!figure_ || !animator_ || !figureEntity_.Get()) return;
+  const engine::Pose& pose = animator_->CurrentPose();
   const engine::Vec3 hips = pose[engine::Bone::Hips], spine = pose[engine::Bone::Spine];
-  if (!solved_ || !Near(hips, hips_) || !Near(spine, spine_)) {
-    engine::Pose core;
-    core[engine::Bone::Hips] = hips;
-    core[engine::Bone::Spine] = spine;
-    neck_ = engine::FigureRenderer::JointPosition(figure->figure, core, engine::Bone::Head);
-    const engine::Vec3 chest =
-        engine::FigureRenderer::JointPosition(figure->figure, core, engine::Bone::Spine);
-    const engine::Vec3 along = (neck_ - chest).Normalized();
-    lean_ = along.Length() > 0.5f ? FromUp(along) : engine::Quat::Identity();
-    hips_ = hips;
-    spine_ = spine;
-    solved_ = true;
-    leanOffsetValid_ = false;
-  }
+  if (!solved_ || !Near(hips, hips_) || !Near(spine, spine_)) Solve(figure_->figure, hips, spine);
   const bool turned = !(pose.rootRotation == engine::Vec3{});
   const engine::Quat root = turned ? engine::Quat::Euler(pose.rootRotation) : engine::Quat{};
   const engine::Quat turn = turned ? root * lean_ : lean_;

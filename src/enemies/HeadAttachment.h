@@ -26,8 +26,12 @@ class HeadAttachment : public engine::Component {
   }
 
  private:
-  engine::ComponentRef<engine::FigureRenderer> figure_;
-  engine::ComponentRef<engine::Animator> animator_;
+  // The parent's figure and animator, good while the parent lives.
+  engine::EntityRef figureEntity_;
+  const engine::FigureRenderer* figure_ = nullptr;
+  const engine::Animator* animator_ = nullptr;
+  // Solves the neck for these hip and spine angles (kept out of line: it is seldom needed).
+  [[gnu::noinline]] void Solve(engine::FigureKind figure, engine::Vec3 hips, engine::Vec3 spine);
   // The neck joint and the neck's lean for the hips and spine angles they were solved for: only
   // those two bones move the neck before the pose's root turn, scale and offset, which are cheap
   // to apply, so the figure is solved again only when they change.
