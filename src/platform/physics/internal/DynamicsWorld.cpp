@@ -12,6 +12,61 @@
 
 namespace engine::detail {
 
+// --- the dispatcher's pools -------------------------------------------------------------------
+
+namespace {
+// Records per added block: a crowd of 1,000 balls keeps a few thousand pairs.
+constexpr int kPoolBlock = 256;
+}  // namespace
+
+btPoolAllocator* StepDispatcher::MorePools::WithRoom(btPoolAllocator* first) {
+  if (first->getFreeCount()) return first;
+  for (const auto& block : blocks)
+    if (block->getFreeCount()) return block.get();
+  blocks.push_back(std::make_unique<btPoolAllocator>(first->getElementSize(), kPoolBlock));
+  return blocks.back().get();
+}
+
+btPoolAllocator* StepDispatcher::MorePools::Owner(btPoolAllocator* first, void* ptr) const {
+  for (const auto& block : blocks)
+    if (block->validPtr(ptr)) return block.get();
+  return first;
+}
+
+btPersistentManifold* StepDispatcher::getNewManifold(const btCollisionObject* b0,
+                                                     const btCollisionObject* b1) {
+  // Bullet's own, given a pool with room for the record.
+  btPoolAllocator* const configured = m_persistentManifoldPoolAllocator;
+  m_persistentManifoldPoolAllocator = manifolds_.WithRoom(configured);
+  btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(b0, b1);
+  m_persistentManifoldPoolAllocator = configured;
+  return manifold;
+}
+
+void StepDispatcher::releaseManifold(btPersistentManifold* manifold) {
+  btPoolAllocator* const configured = m_persistentManifoldPoolAllocator;
+  m_persistentManifoldPoolAllocator = manifolds_.Owner(configured, manifold);
+  btCollisionDispatcher::releaseManifold(manifold);
+  m_persistentManifoldPoolAllocator = configured;
+}
+
+void* StepDispatcher::allocateCollisionAlgorithm(int size) {
+  btPoolAllocator* const configured = m_collisionAlgorithmPoolAllocator;
+  // A size no pool fits goes to the heap, as Bullet sends it there.
+  if (configured->getFreeCount() || size > configured->getElementSize())
+    return btCollisionDispatcher::allocateCollisionAlgorithm(size);
+  return algorithms_.WithRoom(configured)->allocate(size);
+}
+
+void StepDispatcher::freeCollisionAlgorithm(void* ptr) {
+  btPoolAllocator* const configured = m_collisionAlgorithmPoolAllocator;
+  btPoolAllocator* const owner = algorithms_.Owner(configured, ptr);
+  if (owner != configured)
+    owner->freeMemory(ptr);
+  else
+    btCollisionDispatcher::freeCollisionAlgorithm(ptr);
+}
+
 namespace {
 
 // The closest hit of a body's sweep, leaving out the body itself, objects it does not collide

@@ -23,19 +23,45 @@
 // Results are Bullet's own otherwise: the same sweep, the same predictive contact points, the
 // same clamping of the motion.
 
+#include <LinearMath/btPoolAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine::detail {
 
 /// Bullet's dispatcher, knowing the number of the step it works on (for the near callback).
+///
+/// Past the configuration's pools of contact manifolds and pair algorithms Bullet takes each one
+/// from the heap and gives it back when the pair parts: a crowd of balls, making and breaking
+/// thousands of pairs a second, spends its time in the allocator and scatters the records over
+/// the heap. Here the pools grow instead, a block at a time as a level needs them, and a freed
+/// record goes back to its block, ready for the next pair. Bullet's own code still makes,
+/// files and releases every record.
 class StepDispatcher : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
   /// The next step to run; objects moved before it carry it in PhysObject::movedAt.
   uint64_t step = 1;
+
+  btPersistentManifold* getNewManifold(const btCollisionObject* b0,
+                                       const btCollisionObject* b1) override;
+  void releaseManifold(btPersistentManifold* manifold) override;
+  void* allocateCollisionAlgorithm(int size) override;
+  void freeCollisionAlgorithm(void* ptr) override;
+
+ private:
+  /// The blocks added to one of the configuration's pools, oldest first.
+  struct MorePools {
+    std::vector<std::unique_ptr<btPoolAllocator>> blocks;
+    /// `first` while it has room, else the first added block with room (a new one if none).
+    btPoolAllocator* WithRoom(btPoolAllocator* first);
+    /// The added block holding `ptr`; `first` when none does.
+    btPoolAllocator* Owner(btPoolAllocator* first, void* ptr) const;
+  };
+  MorePools manifolds_, algorithms_;
 };
 
 /// Bullet's sequential impulse solver, given only the contacts that can change a velocity: a ball
