@@ -62,8 +62,13 @@ void Scene::TickList::Tidy() {
     holes = 0;
   }
   if (unsorted) {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return a.order < b.order; });
+    // A component switched on again is added behind ones created after it: the list is sorted
+    // up to the first such entry, so only the rest is sorted and then merged in, rather than a
+    // long list (a crowd of balls) sorted whole each time. Stable throughout, as one sort is.
+    const auto byOrder = [](const Item& a, const Item& b) { return a.order < b.order; };
+    const auto tail = std::is_sorted_until(items.begin(), items.end(), byOrder);
+    std::stable_sort(tail, items.end(), byOrder);
+    std::inplace_merge(items.begin(), tail, items.end(), byOrder);
     unsorted = false;
   }
 }
