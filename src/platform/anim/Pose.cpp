@@ -1,8 +1,8 @@
 #include "platform/anim/Pose.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -147,6 +147,13 @@ struct LastPose {
 };
 thread_local LastPose gLast;
 
+// The bits of a float (std::bit_cast, which the browser build's C++ library lacks).
+uint32_t Bits(float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
 }  // namespace
 
 Pose Pose::Blend(const Pose& a, const Pose& b, float t) {
@@ -160,8 +167,7 @@ Pose Pose::Blend(const Pose& a, const Pose& b, float t) {
 }
 
 Pose EvaluatePose(PoseKind kind, float progress, float blendX, float blendZ) {
-  const auto p = std::bit_cast<uint32_t>(progress), x = std::bit_cast<uint32_t>(blendX),
-             z = std::bit_cast<uint32_t>(blendZ);
+  const uint32_t p = Bits(progress), x = Bits(blendX), z = Bits(blendZ);
   LastPose& last = gLast;
   if (!(last.valid && last.kind == kind && last.progress == p && last.blendX == x &&
         last.blendZ == z)) {
