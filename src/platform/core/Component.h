@@ -148,6 +148,9 @@ class Component {
   bool created_ = false;
   bool activated_ = false;
   bool started_ = false;
+  // Set by the first StartRoutine: a component that never started one owns no routine, so its
+  // switching off need not look through every routine (a crowd's effects switch often).
+  bool startedRoutine_ = false;
   Entity* entity_ = nullptr;
   Engine* engine_ = nullptr;  // the scene's engine, kept here because components ask often
   const ComponentType* type_ = nullptr;

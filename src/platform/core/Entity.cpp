@@ -24,6 +24,7 @@ bool Component::IsActive() const {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
+  startedRoutine_ = true;
   return GetEngine().Routines().Start(*this, std::move(routine));
 }
 

@@ -220,7 +220,7 @@ void Scene::DeactivateComponent(Component* c) {
   if (c->callbacks_ & kHasUpdate) updaters_.Remove(c, iterating_);
   if (c->callbacks_ & kHasFixedUpdate) fixedUpdaters_.Remove(c, iterating_);
   if (c->callbacks_ & kHasOverlay) overlays_.Remove(c, iterating_);
-  engine_.Routines().StopOwnedBy(c);
+  if (c->startedRoutine_) engine_.Routines().StopOwnedBy(c);
   c->OnDeactivated();
 }
 
