@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -99,8 +98,7 @@ inline double HeapInUseMiB() {
 class Fnv {
  public:
   void Mix(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
+    const uint32_t bits = engine::FloatBits(v);
     for (int i = 0; i < 4; ++i) h_ = (h_ ^ ((bits >> (8 * i)) & 0xffu)) * 16777619u;
   }
   void Mix(engine::Vec3 v) { Mix(v.x), Mix(v.y), Mix(v.z); }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace engine {
 
@@ -147,13 +146,6 @@ struct LastPose {
 };
 thread_local LastPose gLast;
 
-// The bits of a float (std::bit_cast, which the browser build's C++ library lacks).
-uint32_t Bits(float v) {
-  uint32_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
-
 }  // namespace
 
 Pose Pose::Blend(const Pose& a, const Pose& b, float t) {
@@ -167,7 +159,7 @@ Pose Pose::Blend(const Pose& a, const Pose& b, float t) {
 }
 
 Pose EvaluatePose(PoseKind kind, float progress, float blendX, float blendZ) {
-  const uint32_t p = Bits(progress), x = Bits(blendX), z = Bits(blendZ);
+  const uint32_t p = FloatBits(progress), x = FloatBits(blendX), z = FloatBits(blendZ);
   LastPose& last = gLast;
   if (!(last.valid && last.kind == kind && last.progress == p && last.blendX == x &&
         last.blendZ == z)) {

@@ -3,6 +3,8 @@
 // the engine converts to its libraries' types internally.
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -83,6 +85,13 @@ struct Quat {
     return (a.x == b.x) & (a.y == b.y) & (a.z == b.z) & (a.w == b.w);
   }
 };
+
+/// The bits of a float: for keys and checks that must tell 0 from -0 and one NaN from another.
+inline uint32_t FloatBits(float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
 
 inline float Clamp(float v, float lo, float hi) {
   return v < lo ? lo : (v > hi ? hi : v);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/Math.h"
 #include "platform/physics/internal/Records.h"
 #include "platform/physics/internal/SphereSweep.h"
 
@@ -253,21 +254,17 @@ bool ContactSolver::Idle(const btCollisionObject& o, btScalar timeStep) {
   // a force and a torque of +0 (all bits clear), a finite positive inverse mass and a finite
   // inverse inertia whose diagonal is not negative (each sum of products then holds a +0, and
   // +0 plus ±0 is +0).
-  auto bits = [](btScalar x) {
-    uint32_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-  };
-  auto infinite = [&bits](btScalar x) { return (bits(x) & 0x7f800000u) == 0x7f800000u; };
+  const auto infinite = [](btScalar x) { return !std::isfinite(x); };  // NaN too
   const btVector3& f = body.getTotalForce();
   const btVector3& t = body.getTotalTorque();
-  if (bits(f.x()) | bits(f.y()) | bits(f.z()) | bits(t.x()) | bits(t.y()) | bits(t.z()))
+  if (FloatBits(f.x()) | FloatBits(f.y()) | FloatBits(f.z()) | FloatBits(t.x()) | FloatBits(t.y()) |
+      FloatBits(t.z()))
     return false;
   const btScalar invMass = body.getInvMass();
   if (!(invMass > 0) || infinite(invMass)) return false;
   const btMatrix3x3& inertia = body.getInvInertiaTensorWorld();
   for (int r = 0; r < 3; ++r) {
-    if (bits(inertia[r][r]) >> 31) return false;
+    if (FloatBits(inertia[r][r]) >> 31) return false;
     if (infinite(inertia[r][0]) || infinite(inertia[r][1]) || infinite(inertia[r][2])) return false;
   }
   return true;
