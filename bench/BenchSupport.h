@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Fnv.h"
 #include "enemies/EnemyController.h"
 #include "flow/GameEvents.h"
 #include "game/GameSession.h"
@@ -93,20 +94,6 @@ inline double HeapInUseMiB() {
   const struct mallinfo2 m = mallinfo2();
   return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
-
-/// FNV-1a over the bits of the values mixed in.
-class Fnv {
- public:
-  void Mix(float v) {
-    const uint32_t bits = engine::FloatBits(v);
-    for (int i = 0; i < 4; ++i) h_ = (h_ ^ ((bits >> (8 * i)) & 0xffu)) * 16777619u;
-  }
-  void Mix(engine::Vec3 v) { Mix(v.x), Mix(v.y), Mix(v.z); }
-  uint32_t Value() const { return h_; }
-
- private:
-  uint32_t h_ = 2166136261u;
-};
 
 /// FNV-1a over every active ball's position, direction and speed, every active enemy's
 /// position, and every live particle and trail point, in creation order: two runs that play
