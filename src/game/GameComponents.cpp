@@ -11,6 +11,7 @@
 #include "flow/LevelSuccessUI.h"
 #include "flow/TapToStart.h"
 #include "flow/UIEvents.h"
+#include "hud/AimHint.h"
 #include "hud/BallIncreaseSpeedText.h"
 #include "hud/BlinkText.h"
 #include "hud/FPS.h"
@@ -50,6 +51,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<Score>("Score");
   registry.Register<SpeedBarUI>("SpeedBarUI");
   registry.Register<BlinkText>("BlinkText");
+  registry.Register<AimHint>("AimHint");
   registry.Register<BallIncreaseSpeedText>("BallIncreaseSpeedText");
   registry.Register<PowerUpTimer>("PowerUpTimer");
   registry.Register<PlayerMovement>("PlayerMovement");

@@ -38,6 +38,16 @@ void RunToOutcome(TestGame& g, double seconds) {
   }
 }
 
+// Loads the level, taps to start it and lifts the finger: from then on nobody plays.
+engine::Scene& TapAndLeave(TestGame& g, int index) {
+  engine::Scene& s = g.LoadIndex(index);
+  g.Run(2, kDt);
+  g.E().GetInput().QueueDown({540, 400});
+  g.Run(1, kDt);
+  g.E().GetInput().QueueUp();
+  return s;
+}
+
 class Level : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(Level, TheBotWinsItWithinItsBudget) {
@@ -53,14 +63,22 @@ TEST_P(Level, TheBotWinsItWithinItsBudget) {
 
 TEST_P(Level, LeftAloneAfterTheTapItIsLost) {
   TestGame g(RICOCHET_LEVELS_DIR);
-  engine::Scene& s = g.LoadIndex(GetParam().index);
-  g.Run(2, kDt);
-  g.E().GetInput().QueueDown({540, 400});
-  g.Run(1, kDt);
-  g.E().GetInput().QueueUp();
+  engine::Scene& s = TapAndLeave(g, GetParam().index);
   RunToOutcome(g, 240);
   EXPECT_GE(FirstRaise(g, "onLevelFailed"), 0) << s.Name();
   EXPECT_EQ(FirstRaise(g, "onLevelSuccess"), -1) << s.Name();
+}
+
+// The first level teaches: the ball waits in front of a walker, so that the run it starts on at
+// the tap meets one before it first comes back to the plank.
+TEST(FirstLevel, TheBallsFirstRunMeetsAWalker) {
+  TestGame g(RICOCHET_LEVELS_DIR);
+  TapAndLeave(g, 1);
+  RunToOutcome(g, 8);
+  const double hit = FirstRaise(g, "onAddScore"), plank = FirstRaise(g, "onPlankRicochet");
+  ASSERT_GE(plank, 0);
+  EXPECT_GE(hit, 0);
+  EXPECT_LT(hit, plank);
 }
 
 // The budgets of docs/levels.md: the bot's winning time with some room.
