@@ -1,6 +1,5 @@
 #include "game/LevelReloader.h"
 
-#include <algorithm>
 #include <system_error>
 
 #include "platform/core/Engine.h"
@@ -62,33 +61,16 @@ bool LevelReloader::Poll(int pollFrames) {
 
 void LevelReloader::DrawError(engine::Overlay& overlay, int screenWidth) const {
   if (error_.empty()) return;
-  // The line is long (file, entity, component, field, message): it is broken at spaces into
-  // rows that fit the screen, at about 0.6 of the font size per character.
+  // The line is long (file, entity, component, field, message): it goes in rows that fit.
   constexpr int kFontSize = 16;
-  const size_t perRow =
-      static_cast<size_t>(std::max(20.f, (screenWidth - 16) / (kFontSize * 0.6f)));
-  std::string rest = "reload failed: " + error_;
-  float y = 40;
-  while (!rest.empty()) {
-    // A row ends after its last space that fits (the space stays, unseen, at its end), or in
-    // the middle of a word too long for a row; the rows together hold the line exactly.
-    size_t cut = rest.size();
-    if (cut > perRow) {
-      size_t space = rest.rfind(' ', perRow - 1);
-      cut = space == std::string::npos || space == 0 ? perRow : space + 1;
-    }
-    engine::OverlayLabel label;
-    label.x = 8;
-    label.y = y;
-    label.width = static_cast<float>(screenWidth) - 16;
-    label.height = kFontSize * 1.4f;
-    label.text = rest.substr(0, cut);
-    label.fontSize = kFontSize;
-    label.color = {1, 0.25f, 0.2f, 1};
-    overlay.Label(label);
-    rest = rest.substr(cut);
-    y += label.height;
-  }
+  engine::OverlayLabel row;
+  row.x = 8;
+  row.y = 40;
+  row.width = static_cast<float>(screenWidth) - 16;
+  row.height = kFontSize * 1.4f;
+  row.fontSize = kFontSize;
+  row.color = {1, 0.25f, 0.2f, 1};
+  overlay.Paragraph(row, "reload failed: " + error_);
 }
 
 }  // namespace game

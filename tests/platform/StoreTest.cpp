@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +15,13 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "platform/core/Engine.h"
+#include "support/TestEngine.h"
 
 namespace engine {
 namespace {
@@ -292,7 +297,7 @@ TEST(StoreMemoryTest, EmptyPathKeepsValuesInMemory) {
   EXPECT_FALSE(fresh.HasKey("level"));
 }
 
-TEST_F(StoreFileTest, RejectedFilesAreLeftUntouched) {
+TEST_F(StoreFileTest, UnreadableFilesAreKeptAsideAndANewStoreStarts) {
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> make;
@@ -366,27 +371,88 @@ TEST_F(StoreFileTest, RejectedFilesAreLeftUntouched) {
     logLines_.clear();
     c.make(StorePath());
     const auto before = Snapshot(dir_);
+    std::string aside;
     {
       Store store(StorePath(), Logger());
-      EXPECT_FALSE(store.IsPersistent());
+      EXPECT_TRUE(store.IsPersistent()) << "a new store saves again";
+      aside = store.SetAsidePath();
       ASSERT_EQ(logLines_.size(), 1u);
       const std::string& line = logLines_[0];
       const std::string head = "store: " + StorePath() + " is not a readable store (";
-      const std::string tail = "); running on defaults, the file is left untouched";
+      const std::string tail = "); kept it as " + aside + " and started a new store";
       EXPECT_EQ(line.rfind(head, 0), 0u) << line;
       EXPECT_EQ(line.find('\n'), std::string::npos) << line;
       EXPECT_TRUE(line.size() > tail.size() && line.ends_with(tail)) << line;
       EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+      EXPECT_EQ(fs::path(aside).parent_path(), SavesDir()) << aside;
+      EXPECT_TRUE(std::regex_match(fs::path(aside).filename().string(),
+                                   std::regex(R"(store\.unreadable-\d{8}-\d{6}\.sqlite)")))
+          << aside;
       EXPECT_FALSE(store.HasKey("progress-key-0" + std::string(40, 'x')));
       EXPECT_EQ(store.GetInt("level", 5), 5);
       EXPECT_TRUE(store.SetInt("level", 9));
-      EXPECT_TRUE(store.SetBool("vibration", true));
-      EXPECT_EQ(store.GetInt("level"), 9);
-      EXPECT_TRUE(store.GetBool("vibration"));
     }
-    EXPECT_EQ(Changes(before, Snapshot(dir_)), std::vector<std::string>{});
-    EXPECT_EQ(logLines_.size(), 1u);
+    // Every file that was there is kept, byte for byte, under the new name; its SQLite files go
+    // with it, so nothing of the old store is replayed into the new one.
+    const auto after = Snapshot(dir_);
+    for (const auto& [name, bytes] : before) {
+      if (name.ends_with("-shm")) continue;
+      const std::string moved = aside + name.substr(StorePath().size());
+      ASSERT_TRUE(after.count(moved)) << name << " should be at " << moved;
+      EXPECT_EQ(after.at(moved), bytes) << moved;
+    }
+    Store reopened(StorePath(), Logger());
+    EXPECT_EQ(reopened.GetInt("level"), 9);
+    EXPECT_EQ(reopened.SetAsidePath(), "");
+    EXPECT_EQ(logLines_.size(), 1u) << logLines_.back();
   }
+}
+
+TEST_F(StoreFileTest, ASecondUnreadableFileDoesNotTakeTheFirstOnesName) {
+  std::vector<std::string> asides;
+  for (const char* bytes : {"first sentence, not a store", "second sentence, not one either"}) {
+    WriteBytes(StorePath(), bytes);
+    Store store(StorePath(), Logger());
+    asides.push_back(store.SetAsidePath());
+    ASSERT_NE(asides.back(), "");
+    EXPECT_EQ(ReadBytes(asides.back()), bytes);
+  }
+  EXPECT_NE(asides[0], asides[1]);
+  EXPECT_EQ(ReadBytes(asides[0]), "first sentence, not a store") << "not overwritten";
+}
+
+TEST_F(StoreFileTest, ValuesThatAreNotIntegersReadAsMissing) {
+  {
+    RawDb raw(StorePath());
+    raw.Exec(
+        "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value, kind INTEGER NOT NULL DEFAULT 0)"
+        " WITHOUT ROWID;"
+        "INSERT INTO kv VALUES('currentSceneIndex', 'abc', 0), ('currentLevel', 2.5, 0),"
+        " ('vibration', x'01', 1), ('loadSceneRandomly', NULL, 1), ('kept', 4, 0)");
+  }
+  struct Case {
+    const char* key;
+    const char* described;
+  };
+  const Case cases[] = {{"currentSceneIndex", "text 'abc'"},
+                        {"currentLevel", "a real number 2.5"},
+                        {"vibration", "a blob of 1 bytes"},
+                        {"loadSceneRandomly", "no value"}};
+  Store store(StorePath(), Logger());
+  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_EQ(store.GetInt("kept"), 4);
+  ASSERT_EQ(logLines_.size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_FALSE(store.HasKey(c.key));
+    EXPECT_EQ(store.GetInt(c.key, 77), 77);
+    const std::string line = "store: " + StorePath() + ": \"" + c.key + "\" holds " + c.described +
+                             ", not an integer; it reads as missing";
+    EXPECT_NE(std::find(logLines_.begin(), logLines_.end(), line), logLines_.end()) << line;
+  }
+  EXPECT_TRUE(store.SetInt("currentSceneIndex", 3)) << "a bad value is replaced by a write";
+  Store reopened(StorePath(), Logger());
+  EXPECT_EQ(reopened.GetInt("currentSceneIndex"), 3);
 }
 
 TEST_F(StoreFileTest, AcceptedFilesBecomeStores) {
@@ -577,6 +643,41 @@ TEST_F(StoreFileTest, ConfirmedWritesSurviveSigkill) {
       EXPECT_EQ(store.GetInt(KillTestKey(i)), KillTestValue(i)) << KillTestKey(i);
     }
     EXPECT_TRUE(logLines_.empty());
+  }
+}
+
+// The words the player sees over the game in one frame, rows joined.
+std::string OverlayText(Engine& engine) {
+  std::string text;
+  for (const OverlayLabel& label : engine.GetOverlay().Labels()) {
+    EXPECT_GE(label.x, 0.f);
+    EXPECT_LE(label.x + label.width, static_cast<float>(engine.GetInput().ScreenWidth()));
+    text += label.text;
+  }
+  return text;
+}
+
+TEST_F(StoreFileTest, AStoreStartedAfreshIsShownToThePlayerForAFewSeconds) {
+  WriteBytes(StorePath(), "this is not a store, it is a sentence long enough");
+  struct Case {
+    float seconds;
+    bool shown;
+  };
+  for (const bool unreadable : {true, false}) {
+    SCOPED_TRACE(unreadable ? "unreadable store" : "the new store, next launch");
+    testing_support::TestGame game(RICOCHET_FIXTURES_DIR, 1, StorePath());
+    Engine& engine = game.E();
+    engine.GetInput().SetScreenSize(540, 960);
+    game.Load("empty.json");
+    float elapsed = 0;
+    for (const Case c : {Case{0.1f, true}, Case{7.5f, true}, Case{8.5f, false}}) {
+      for (; elapsed < c.seconds; elapsed += 0.1f) game.Run(1, 0.1f);
+      const std::string text = OverlayText(engine);
+      EXPECT_EQ(text.find("saved game could not be read") != std::string::npos,
+                unreadable && c.shown)
+          << c.seconds << " s: " << text;
+    }
+    EXPECT_TRUE(engine.GetStore().SetInt("currentLevel", 2)) << "the new store saves";
   }
 }
 

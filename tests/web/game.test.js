@@ -197,16 +197,18 @@ test('the bot wins the first level in the page; the button loads level 2, kept a
   await context.close();
 });
 
-test('a saved game the page cannot read: defaults and one console line', async () => {
+test('a saved game the page cannot read is kept aside, a new one saves, and the player is told',
+     async () => {
   const { context, page, log } = await h.phonePage(browser);
   await page.goto(`${server.url}?trace=-`);
   await firstFrame(page);
-  const file = await page.evaluate(() => new Promise((resolve) => {
+  const sentence = 'this is not a store, it is a sentence long enough';
+  const file = await page.evaluate((text) => new Promise((resolve) => {
     const dir = '/persist/ricochet';
     try { FS.mkdir(dir); } catch (e) { /* there already */ }
-    FS.writeFile(`${dir}/store.sqlite`, 'this is not a store, it is a sentence long enough');
+    FS.writeFile(`${dir}/store.sqlite`, text);
     FS.syncfs(false, () => resolve(`${dir}/store.sqlite`));
-  }));
+  }), sentence);
   log.trace.length = 0;
   log.lines.length = 0;
   await page.reload();
@@ -215,6 +217,12 @@ test('a saved game the page cannot read: defaults and one console line', async (
   assert.equal(scene.index, 1, 'starts at the first level');
   const mentions = log.lines.filter((l) => l.includes(file));
   assert.equal(mentions.length, 1, `one line names the file: ${JSON.stringify(log.lines)}`);
+  const aside = /kept it as (\S+) and started a new store/.exec(mentions[0]);
+  assert.ok(aside, `the line says where the file went: ${mentions[0]}`);
+  assert.equal(await page.evaluate((p) => FS.readFile(p, { encoding: 'utf8' }), aside[1]), sentence,
+               'the old file is kept as it was');
+  await page.waitForFunction(() => Module.ricochetSaves > 0, null, { timeout: 10000 });
+  await screenshot(page, '7-store-notice');
   await context.close();
 });
 

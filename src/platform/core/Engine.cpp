@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr double kStepEpsilon = 1e-9;
+constexpr double kStoreNoticeSeconds = 8;
 }  // namespace
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
@@ -26,6 +27,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
   std::string storePath = options_.storePath.empty() ? Store::DefaultPath() : options_.storePath;
   if (storePath == ":memory:") storePath.clear();
   store_ = std::make_unique<Store>(storePath, [this](const std::string& line) { log_.Line(line); });
+  // The player hears of a saved game that could not be read, not only the log.
+  if (!store_->SetAsidePath().empty())
+    notice_.Show(
+        "Your saved game could not be read, so a new game was started. The old file was kept.",
+        time_, kStoreNoticeSeconds);
   store_->SetWriteObserver([this](const std::string& key, int value, bool isBool) {
     trace_.Record("store", {{"key", key}, {"value", isBool ? TraceValue(value != 0) : value}});
   });
@@ -210,6 +216,7 @@ void Engine::Frame(float dt) {
     scene_->StartBeforeDrawing();
     overlay_.Clear();
     scene_->DrawOverlay();
+    notice_.Draw(overlay_, time_, input_.ScreenWidth(), input_.ScreenHeight());
     if (renderHook_) renderHook_(*scene_);
     for (auto& hook : endOfFrameHooks_) hook(*scene_);
   }

@@ -10,8 +10,8 @@
 //   6 timed routines resume      7 tweens advance
 //   8 deferred destruction       9 a pending scene change
 //  10 OnStart of whatever became active during the frame (nothing is drawn before its start),
-//     OnOverlay labels, rendering and overlays (when a renderer is attached), then the trace's
-//     watched placements
+//     OnOverlay labels and the notice, rendering and overlays (when a renderer is attached), then
+//     the trace's watched placements
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +27,7 @@
 #include "platform/services/Random.h"
 #include "platform/services/Trace.h"
 #include "platform/time/Routine.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/Overlay.h"
 
 namespace engine {
@@ -104,6 +105,8 @@ class Engine {
   Tweens& GetTweens() { return *tweens_; }
   /// This frame's immediate-mode labels (filled by OnOverlay at step 10).
   Overlay& GetOverlay() { return overlay_; }
+  /// The message for the player drawn over the game at step 10 (a saved game that was set aside).
+  Notice& GetNotice() { return notice_; }
   RoutineScheduler& Routines() { return routines_; }
   const EngineOptions& Options() const { return options_; }
   /// Serial number for a new entity (creation order over the whole run).
@@ -171,6 +174,7 @@ class Engine {
   Input input_;
   Haptics haptics_;
   Overlay overlay_;
+  Notice notice_;
   Random random_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Tweens> tweens_;

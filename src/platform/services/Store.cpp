@@ -6,8 +6,10 @@
 #include <cassert>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -38,8 +40,9 @@ constexpr std::size_t kSqliteHeaderSize = 100;
 // for long when another game instance holds the file.
 constexpr int kBusyTimeoutMs = 250;
 
-// Why a file was refused: either it is not one of our stores (corrupt, foreign), or it could not
-// be reached at all (permissions, locks, I/O). Both leave the file alone; only the wording differs.
+// Why a file was refused: either it is not one of our stores (corrupt, foreign), which is moved
+// aside for a new store, or it could not be reached at all (permissions, locks, I/O), which is
+// left alone.
 struct Problem {
   bool notAStore = false;
   std::string reason;
@@ -214,6 +217,26 @@ bool Exec(sqlite3* db, const char* sql, std::string& reason) {
   return false;
 }
 
+// "text 'abc'", "a real number 2.5", "a blob of 4 bytes" or "no value", for a log line.
+std::string ValueDescription(const Statement& row, int type) {
+  switch (type) {
+    case SQLITE_TEXT: {
+      std::string text = OneLine(row.Text(1));
+      if (text.size() > 40) text = text.substr(0, 40) + "...";
+      return "text '" + text + "'";
+    }
+    case SQLITE_FLOAT: {
+      char number[32];
+      std::snprintf(number, sizeof number, "%g", sqlite3_column_double(row.Get(), 1));
+      return std::string("a real number ") + number;
+    }
+    case SQLITE_BLOB:
+      return "a blob of " + std::to_string(sqlite3_column_bytes(row.Get(), 1)) + " bytes";
+    default:
+      return "no value";
+  }
+}
+
 int ClampToInt(sqlite3_int64 v) {
   if (v < INT_MIN) return INT_MIN;
   if (v > INT_MAX) return INT_MAX;
@@ -229,7 +252,7 @@ void LogToStderr(const std::string& line) {
 Store::Store(const std::string& path, LogFn log)
     : path_(path), log_(log ? std::move(log) : LogFn(LogToStderr)) {
   assert(path_.find('\0') == std::string::npos && "store path must not contain NUL bytes");
-  if (!path_.empty()) OpenFile();
+  if (!path_.empty()) Open();
 }
 
 Store::~Store() {
@@ -245,57 +268,123 @@ std::string Store::DefaultPath() {
   return "ricochet-data/store.sqlite";
 }
 
-void Store::OpenFile() {
+void Store::Open() {
+  bool notAStore = false;
+  std::string reason;
+  if (OpenFile(notAStore, reason)) return;
+  CloseDb();
+  values_.clear();
+  if (!notAStore) {
+    log_("store: " + path_ + " cannot be opened (" + reason + "); running on defaults in memory");
+    return;
+  }
+  // A damaged file, or another program's, would otherwise keep the game from saving for good. It
+  // is kept under a dated name beside the store (the player may want it back), and a new store
+  // starts at the path.
+  std::string why;
+  std::string aside = SetAside(why);
+  if (aside.empty()) {
+    log_("store: " + path_ + " is not a readable store (" + reason +
+         ") and cannot be moved aside (" + why +
+         "); running on defaults, the file is left untouched");
+    return;
+  }
+  std::string freshReason;
+  if (!OpenFile(notAStore, freshReason)) {
+    CloseDb();
+    values_.clear();
+    log_("store: " + path_ + " is not a readable store (" + reason + "); kept it as " + aside +
+         ", but a new store cannot be opened (" + freshReason + "); running on defaults in memory");
+    return;
+  }
+  setAside_ = aside;
+  log_("store: " + path_ + " is not a readable store (" + reason + "); kept it as " + aside +
+       " and started a new store");
+}
+
+std::string Store::SetAside(std::string& why) const {
   namespace fs = std::filesystem;
   const fs::path file(path_);
-  auto fallBack = [this](const Problem& problem) {
-    CloseDb();
-    if (problem.notAStore) {
-      log_("store: " + path_ + " is not a readable store (" + problem.reason +
-           "); running on defaults, the file is left untouched");
-    } else {
-      log_("store: " + path_ + " cannot be opened (" + problem.reason +
-           "); running on defaults in memory");
+  char stamp[32] = "";
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  // SQLite's files beside the store go with it under the same new name, so that a WAL still
+  // belongs to its database and no stale one is replayed into the new store.
+  static constexpr const char* kCompanions[] = {"-wal", "-journal", "-shm"};
+  fs::path aside;
+  for (int n = 1;; ++n) {
+    std::string name = file.stem().string() + ".unreadable-" + stamp;
+    if (n > 1) name += "-" + std::to_string(n);
+    aside = file.parent_path() / (name + file.extension().string());
+    std::error_code ec;
+    bool taken = fs::exists(aside, ec);
+    for (const char* suffix : kCompanions) taken = taken || fs::exists(aside.string() + suffix, ec);
+    if (!taken) break;
+  }
+  // The companions move first: a stop in between leaves the damaged file where it was, to be set
+  // aside again at the next launch, rather than a stray WAL beside a new store.
+  for (const char* suffix : kCompanions) {
+    std::error_code ec;
+    const fs::path companion = file.string() + suffix;
+    if (!fs::exists(companion, ec)) continue;
+    fs::rename(companion, aside.string() + suffix, ec);
+    if (ec) {
+      why = ec.message();
+      return {};
     }
-  };
+  }
+  std::error_code ec;
+  fs::rename(file, aside, ec);
+  if (ec) {
+    why = ec.message();
+    return {};
+  }
+  return aside.string();
+}
 
+bool Store::OpenFile(bool& notAStore, std::string& reason) {
+  namespace fs = std::filesystem;
+  const fs::path file(path_);
+  auto refuse = [&](const Problem& problem) {
+    notAStore = problem.notAStore;
+    reason = problem.reason;
+    return false;
+  };
   std::error_code ec;
   if (file.has_parent_path()) {
     fs::create_directories(file.parent_path(), ec);
     if (ec) {
-      return fallBack(
+      return refuse(
           {false, "cannot create directory " + file.parent_path().string() + ": " + ec.message()});
     }
   }
   const fs::file_status status = fs::status(file, ec);
   if (fs::exists(status)) {
-    if (!fs::is_regular_file(status)) return fallBack({false, "not a regular file"});
-    if (auto problem = CheckHeader(file)) return fallBack(*problem);
+    if (!fs::is_regular_file(status)) return refuse({false, "not a regular file"});
+    if (auto problem = CheckHeader(file)) return refuse(*problem);
     // With a crash's WAL or journal beside it the database alone may be torn mid-checkpoint or
     // mid-rollback; only SQLite's recovery on a normal connection can judge it then.
     if (!RecoveryPending(file)) {
-      if (auto problem = InspectMainFile(file)) return fallBack(*problem);
+      if (auto problem = InspectMainFile(file)) return refuse(*problem);
     }
   }
 
   const int rc =
       sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) return fallBack(SqliteProblem(db_, rc));
+  if (rc != SQLITE_OK) return refuse(SqliteProblem(db_, rc));
   // SQLite quietly opens a file it may not write read-only; every later write would then fail.
-  if (sqlite3_db_readonly(db_, "main") == 1) return fallBack({false, "the file is read-only"});
+  if (sqlite3_db_readonly(db_, "main") == 1) return refuse({false, "the file is read-only"});
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // Until the file is known to be ours, closing must not checkpoint a WAL into it.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // Checked again with locks and the WAL applied: a WAL left by a crash may hold newer pages.
-  if (auto problem = InspectDatabase(db_)) return fallBack(*problem);
+  if (auto problem = InspectDatabase(db_)) return refuse(*problem);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-  std::string reason;
-  if (!PrepareStore(reason) || !LoadValues(reason)) {
-    values_.clear();
-    return fallBack({false, reason});
-  }
+  notAStore = false;
+  return PrepareStore(reason) && LoadValues(reason);
 }
 
 bool Store::PrepareStore(std::string& reason) {
@@ -338,8 +427,15 @@ bool Store::LoadValues(std::string& reason) {
   }
   while (all.Step() == SQLITE_ROW) {
     if (sqlite3_column_type(all.Get(), 0) == SQLITE_NULL) continue;
-    const int value = ClampToInt(sqlite3_column_int64(all.Get(), 1));
-    values_[all.Text(0)] = value;
+    // The store writes integers only; anything else was put there by hand or by another program,
+    // and reading it as a number ("abc" as 0) would pass for a real value.
+    const int type = sqlite3_column_type(all.Get(), 1);
+    if (type != SQLITE_INTEGER) {
+      log_("store: " + path_ + ": \"" + all.Text(0) + "\" holds " + ValueDescription(all, type) +
+           ", not an integer; it reads as missing");
+      continue;
+    }
+    values_[all.Text(0)] = ClampToInt(sqlite3_column_int64(all.Get(), 1));
   }
   if (all.LastResult() != SQLITE_DONE) {
     reason = sqlite3_errmsg(db_);

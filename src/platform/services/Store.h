@@ -14,9 +14,11 @@ namespace engine {
 /// A small persistent map from string keys to ints and bools.
 ///
 /// Every write is committed to the file before the setter returns; reads come from an in-memory
-/// copy loaded when the store opens, so they never touch the disk. A file that cannot be opened or
-/// that is not one of our stores is never modified: the store then runs on defaults in memory for
-/// the whole session and says so in one log line.
+/// copy loaded when the store opens, so they never touch the disk. A file that is not one of our
+/// stores (damaged, or another program's) is kept, unchanged, under a dated name beside it, and a
+/// new store starts at the path, with one log line. A file that cannot be reached (permissions, a
+/// folder) is never modified: the store then runs on defaults in memory for the whole session and
+/// says so in one log line.
 ///
 /// Not thread-safe: create and use a Store from one thread (the main thread). Never throws.
 class Store {
@@ -29,9 +31,14 @@ class Store {
   using WriteFn = std::function<void(const std::string& key, int value, bool isBool)>;
 
   /// Opens the store file at `path`, creating it and its parent directories when missing.
-  /// An empty path opens an in-memory store (tests, headless runs). A file that cannot be opened
-  /// or is not a valid store leaves the store running on defaults in memory: one log line naming
-  /// the file and the reason goes to `log`, and the file is never modified, truncated or replaced.
+  /// An empty path opens an in-memory store (tests, headless runs). A file that is not a valid
+  /// store is renamed, with its -wal, -journal and -shm files, to
+  /// `STEM.unreadable-YYYYMMDD-HHMMSS[-N]EXT` in the same folder (local time; N when that name is
+  /// taken), its bytes unchanged, and a new store is started; see SetAsidePath. A file that cannot
+  /// be opened, or a bad one that cannot be renamed, leaves the store running on defaults in
+  /// memory, the file never modified, truncated or replaced. Either way one log line naming the
+  /// file and the reason goes to `log`. A stored value that is not an integer reads as missing,
+  /// with one log line naming its key.
   explicit Store(const std::string& path, LogFn log = {});
   /// Closes the file. Nothing is lost: every successful write was already committed.
   ~Store();
@@ -62,19 +69,25 @@ class Store {
   bool IsPersistent() const { return db_ != nullptr; }
   /// The path given to the constructor (empty for an in-memory store).
   const std::string& Path() const { return path_; }
+  /// Where an unreadable file found at the path was moved when this store started afresh; empty
+  /// when nothing was moved.
+  const std::string& SetAsidePath() const { return setAside_; }
   /// Sets the function called after every successful write; an empty function removes it. The
   /// observer may read the store and may replace itself; a write from inside it is reported to the
   /// observer again, so it must not write unconditionally.
   void SetWriteObserver(WriteFn fn) { observer_ = std::move(fn); }
 
  private:
-  void OpenFile();
+  void Open();
+  bool OpenFile(bool& notAStore, std::string& reason);
+  std::string SetAside(std::string& why) const;
   bool PrepareStore(std::string& reason);
   bool LoadValues(std::string& reason);
   void CloseDb();
   bool Write(const std::string& key, int value, bool isBool);
 
   std::string path_;
+  std::string setAside_;
   LogFn log_;
   WriteFn observer_;
   sqlite3* db_ = nullptr;

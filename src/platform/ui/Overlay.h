@@ -24,6 +24,11 @@ class Overlay {
  public:
   /// Adds a label anchored to the upper left of its rectangle. Later labels draw over earlier ones.
   void Label(const OverlayLabel& label) { labels_.push_back(label); }
+  /// Adds `text` in rows of `row`'s look, the first at `row`'s rectangle and each next one
+  /// `row.height` lower, broken at spaces so that a row holds about `row.width` pixels of text
+  /// (0.6 of the font size per character, at least 20 characters). The rows together hold the
+  /// text exactly. Returns the y just below the last row.
+  float Paragraph(OverlayLabel row, std::string text);
   const std::vector<OverlayLabel>& Labels() const { return labels_; }
   void Clear() { labels_.clear(); }
 
