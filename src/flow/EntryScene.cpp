@@ -13,9 +13,11 @@ void EntryScene::OnCreated() {
   // would leave the player on an empty entry scene for good: start from the first level instead.
   int count = static_cast<int>(e.Scenes().size());
   if (index < 1 || index >= count) {
+    // Scene 0 is in the list, but it is this entry scene: resuming there would start nothing.
+    const char* why = index == 0 ? " is the entry scene, not a level" : " is not in the scene list";
     if (count > 1)
-      e.GetLog().Line("EntryScene: stored scene " + std::to_string(index) +
-                      " is not in the scene list; loading scene 1");
+      e.GetLog().Line("EntryScene: stored scene " + std::to_string(index) + why +
+                      "; loading scene 1");
     index = 1;
   }
   StartRoutine(LoadSceneAsync(*this, index));

@@ -3,7 +3,8 @@
 // entry scene and the level scenes follow. The levels are played in order up to the last one;
 // leaving the one before the last switches to random order for good (the last is still played
 // next), and from then on every next level is drawn from the first two thirds of the level
-// scenes, never the one just played. With the shipped list of 13 (12 levels): the random switch
+// scenes, never the one just played; a sequential step past the last scene (a hand-edited store)
+// is drawn the same way. With the shipped list of 13 (12 levels): the random switch
 // is made leaving scene 11, and the draws are among scenes 1 to 8.
 
 #include <string>

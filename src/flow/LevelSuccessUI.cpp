@@ -20,19 +20,25 @@ void LevelSuccessUI::NextLevel() {
   // path) the levels only go on in sequence.
   int count = static_cast<int>(e.Scenes().size());
   bool listed = count >= LevelOrder::kMinimumScenes;
+  auto draw = [&] {
+    int last = LevelOrder::RandomLast(count);
+    int drawn = e.GetRandom().Range(1, last);
+    // The redraw range is one shorter than the first draw's.
+    while (drawn == current) drawn = e.GetRandom().Range(1, last - 1);
+    return drawn;
+  };
   int next;
   if (randomOrder && listed) {
-    int last = LevelOrder::RandomLast(count);
-    next = e.GetRandom().Range(1, last);
-    // The redraw range is one shorter than the first draw's.
-    while (next == current) next = e.GetRandom().Range(1, last - 1);
-    store.SetInt("currentSceneIndex", next);
+    next = draw();
   } else {
     if (listed && current >= LevelOrder::RandomFrom(count))
       store.SetBool("loadSceneRandomly", true);
     next = current + 1;
-    store.SetInt("currentSceneIndex", next);
+    // Past the last scene (a store edited to resume there in order, or a list that has grown
+    // shorter) there is nothing to load in order: the next level is drawn as in random order.
+    if (listed && next >= count) next = draw();
   }
+  store.SetInt("currentSceneIndex", next);
   StartRoutine(LoadSceneAsync(*this, next));
   if (GameEvents* hub = GameEvents::gameEvents.Get()) hub->NextLevelButtonClick();
 }

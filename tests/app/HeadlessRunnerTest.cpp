@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/services/Store.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -194,6 +195,50 @@ TEST_F(Runner, DevKeysWinAndLoseAndTheScreensButtonsMoveOnOrReplay) {
   }
   EXPECT_EQ(t.find(R"("key":"currentLevel","value":3)"), std::string::npos)
       << "a replay keeps the level";
+}
+
+TEST_F(Runner, NextLevelFromTheLastSceneInOrderDrawsALevelInsteadOfStalling) {
+  // The last scene of the list played in order: opened by its index, or resumed from a store
+  // edited to hold it with the random flag off. Its success screen's button must still lead on:
+  // there is no scene after it, so the next one is drawn as in random order, among 1 to 8.
+  fs::path edited = dir_ / "edited.sqlite";
+  fs::path input = Write("next.jsonl",
+                         "{\"t\":0.5,\"down\":[540,400]}\n{\"t\":0.55,\"up\":true}\n"
+                         "{\"t\":1.0,\"key\":\"w\"}\n"
+                         "{\"t\":3.8,\"down\":[540,710]}\n{\"t\":3.85,\"up\":true}\n");
+  struct Case {
+    std::string start;
+  };
+  const Case cases[] = {{"--scene 12"}, {"--scene 0 --store " + edited.string()}};
+  for (const Case& c : cases) {
+    for (int seed : {1, 2, 3}) {
+      SCOPED_TRACE(c.start + " --seed " + std::to_string(seed));
+      {
+        engine::Store store(edited.string());
+        store.SetInt("currentSceneIndex", 12);
+        store.SetBool("loadSceneRandomly", false);
+      }
+      fs::path trace = dir_ / "trace.jsonl";
+      Result r = Run("--headless --dev " + c.start + " --seed " + std::to_string(seed) +
+                     " --seconds 4.5 --input " + input.string() + " --trace " + trace.string());
+      ASSERT_EQ(r.code, 0) << r.err;
+      std::vector<int> scenes;
+      std::vector<int> stored;
+      std::istringstream lines(Slurp(trace));
+      for (std::string l; std::getline(lines, l);) {
+        if (l.find("\"type\":\"scene\"") != std::string::npos)
+          scenes.push_back(std::stoi(l.substr(l.find("\"index\":") + 8)));
+        if (l.find("\"key\":\"currentSceneIndex\"") != std::string::npos)
+          stored.push_back(std::stoi(l.substr(l.find("\"value\":") + 8)));
+      }
+      ASSERT_GE(scenes.size(), 2u) << "the button loaded a scene\n" << Slurp(trace);
+      EXPECT_EQ(scenes[scenes.size() - 2], 12);
+      EXPECT_GE(scenes.back(), 1);
+      EXPECT_LE(scenes.back(), 8);
+      EXPECT_EQ(stored, std::vector<int>{scenes.back()}) << "the store names the scene loaded";
+      EXPECT_NE(Slurp(trace).find(R"("key":"loadSceneRandomly","value":true)"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(Runner, AutoplayWinsTheStickmanLevelThroughThePointer) {

@@ -53,12 +53,26 @@ TEST(Progression, EntrySceneResumesTheStoredScene) {
   EXPECT_EQ(Title(g), "Level 23");
 }
 
-TEST(Progression, AStoredSceneOutsideTheListFallsBackToSceneOne) {
-  TestGame g(kDir);
-  g.E().GetStore().SetInt("currentSceneIndex", 40);
-  g.LoadIndex(0);
-  g.Run(2);
-  EXPECT_EQ(g.E().ActiveScene()->Index(), 1);
+TEST(Progression, AStoredSceneThatIsNoLevelFallsBackToSceneOneSayingWhy) {
+  struct Case {
+    int stored;
+    std::string line;
+  };
+  const Case cases[] = {
+      {40, "EntryScene: stored scene 40 is not in the scene list; loading scene 1"},
+      {13, "EntryScene: stored scene 13 is not in the scene list; loading scene 1"},
+      {-2, "EntryScene: stored scene -2 is not in the scene list; loading scene 1"},
+      {0, "EntryScene: stored scene 0 is the entry scene, not a level; loading scene 1"},
+  };
+  for (const Case& c : cases) {
+    TestGame g(kDir);
+    g.E().GetStore().SetInt("currentSceneIndex", c.stored);
+    g.LoadIndex(0);
+    g.Run(2);
+    EXPECT_EQ(g.E().ActiveScene()->Index(), 1) << c.stored;
+    const std::string text = g.TraceText();
+    EXPECT_NE(text.find("\"line\":\"" + c.line + "\""), std::string::npos) << text;
+  }
 }
 
 TEST(Progression, SequentialOrderThenRandomFromSceneTwelve) {
@@ -163,9 +177,8 @@ TEST(Progression, AShorterSceneListHasItsOwnLastLevelAndRandomRange) {
     bool randomAfter;
   };
   const Case cases[] = {
-      {3, false, 4, 4, false},
-      {4, false, 5, 5, true},
-      {5, true, 1, 3, true},
+      {3, false, 4, 4, false}, {4, false, 5, 5, true}, {5, true, 1, 3, true},
+      {5, false, 1, 3, true},  // the last scene in order: nothing after it, a draw instead
       {2, true, 1, 3, true},
   };
   for (const Case& c : cases) {
