@@ -38,7 +38,7 @@ std::string LoadFirstScene(engine::Engine& engine, const engine::RunOptions& run
   return engine.LoadScene(run.sceneIndex);
 }
 
-// One line per problem on standard output; exit 1 when there is any.
+// One line per problem, then a summary line, on standard output; exit 1 when there is any.
 int RunValidate(engine::Engine& engine, const engine::RunOptions& run) {
   std::vector<std::string> files = run.validateFiles;
   if (files.empty()) {
@@ -56,7 +56,8 @@ int RunValidate(engine::Engine& engine, const engine::RunOptions& run) {
       std::printf("%s\n", line.c_str());
       ++problems;
     }
-  std::fprintf(stderr, "ricochet: %zu file(s) checked, %zu problem(s)\n", files.size(), problems);
+  // The summary follows the problems on the same stream, so a pipe or a file keeps them in order.
+  std::printf("ricochet: %zu file(s) checked, %zu problem(s)\n", files.size(), problems);
   return problems ? 1 : 0;
 }
 

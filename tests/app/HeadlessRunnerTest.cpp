@@ -112,6 +112,33 @@ TEST_F(Runner, AnUnloadableSceneIsOneErrorAndExitCode1) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line\n" << r.err;
 }
 
+TEST_F(Runner, ValidateWritesItsProblemsAndItsSummaryOnStandardOutputInOrder) {
+  const std::string fixtures = std::string(RICOCHET_FIXTURES_DIR) + "/validate/";
+  struct Case {
+    std::string args;
+    int code;
+    std::vector<std::string> lines;  // what each line of standard output begins with
+  };
+  const Case cases[] = {
+      {fixtures + "good_stickman.json", 0, {"ricochet: 1 file(s) checked, 0 problem(s)"}},
+      {fixtures + "count.json " + fixtures + "good_stickman.json",
+       1,
+       {fixtures + "count.json: entity 'Enemies'", "ricochet: 2 file(s) checked, 1 problem(s)"}},
+      {"--scenes " + (dir_ / "missing.json").string(), 1, {(dir_ / "missing.json").string()}},
+  };
+  for (const Case& c : cases) {
+    Result r = Run("--validate " + c.args);
+    EXPECT_EQ(r.code, c.code) << c.args;
+    EXPECT_EQ(r.err, "") << c.args;
+    std::istringstream out(r.out);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(out, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), c.lines.size()) << c.args << "\n" << r.out;
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i].rfind(c.lines[i], 0), 0u) << c.args << ": " << lines[i];
+  }
+}
+
 TEST_F(Runner, TapOnTheMinimalSceneReportsTheStartBeforeTheGameStart) {
   fs::path input = Write("tap.jsonl", kTap);
   fs::path trace = dir_ / "trace.jsonl";
