@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
+#include <set>
 #include <string>
 
 #include "support/TempDir.h"
@@ -36,13 +36,24 @@ TEST(Readme, TheHeadlessExampleRunsAsWritten) {
   fs::create_directory_symlink(build, cwd.Path() / "build");
   fs::create_directory_symlink(source / "docs", cwd.Path() / "docs");
   fs::create_directory_symlink(source / "levels", cwd.Path() / "levels");
-  std::string run = "cd " + cwd.Dir() + " && " + command + " >out 2>err";
+  // The example writes into the temporary folder, never into the checkout, where git would show
+  // it: the checkout must hold afterwards what it held before.
+  const fs::path tmp = cwd.Path() / "tmp";
+  fs::create_directory(tmp);
+  std::string run =
+      "cd " + cwd.Dir() + " && export TMPDIR=" + tmp.string() + " && " + command + " >out 2>err";
   int status = std::system(run.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << command << "\n"
                                     << testing_support::ReadFile(cwd.Path() / "err");
 
-  std::string trace = testing_support::ReadFile(cwd.Path() / "trace.jsonl");
+  std::set<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(cwd.Path()))
+    entries.insert(entry.path().filename().string());
+  EXPECT_EQ(entries, (std::set<std::string>{"build", "docs", "levels", "tmp", "out", "err"}))
+      << command;
+
+  std::string trace = testing_support::ReadFile(tmp / "trace.jsonl");
   EXPECT_NE(trace.find(R"("type":"scene")"), std::string::npos) << trace.substr(0, 400);
   EXPECT_NE(trace.find(R"("event":"onGameStart")"), std::string::npos)
       << "the example's tap starts the level";
