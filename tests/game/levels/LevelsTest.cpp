@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "game/AutoPlayer.h"
@@ -19,6 +20,10 @@ struct LevelCase {
   int index;
   double budget;  // game seconds from the first frame to the win
 };
+// Test output names the case, not its bytes.
+void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << "scene " << c.index << ", won within " << c.budget << " s";
+}
 
 // Game time of the first raise of `event`, or a negative number when there is none.
 double FirstRaise(const TestGame& g, const std::string& event) {

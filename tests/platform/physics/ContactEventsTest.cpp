@@ -2,6 +2,7 @@
 // colliders on child entities, destruction in mid-contact and fast balls against thin walls.
 
 #include <cmath>
+#include <ostream>
 
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsTestScene.h"
@@ -213,6 +214,10 @@ struct PairCase {
   bool targetKinematicBody;
   bool expectEvents;
 };
+// Test output names the case, not its bytes.
+void PrintTo(const PairCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PairKinds : public PhysicsScene, public ::testing::WithParamInterface<PairCase> {};
 
@@ -303,6 +308,10 @@ struct RemovalCase {
   bool fromCallback;    // by the floor's Remover when the contact begins
   bool deactivate;      // switched off instead of destroyed
 };
+// Test output names the case, not its bytes.
+void PrintTo(const RemovalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MidContactRemoval : public PhysicsScene, public ::testing::WithParamInterface<RemovalCase> {};
 
@@ -369,6 +378,10 @@ struct FastBallCase {
   // A kinematic wall put in place just before the step that would carry the ball through it.
   bool wallArrivesLate = false;
 };
+// Test output names the case, not its bytes.
+void PrintTo(const FastBallCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FastBall : public PhysicsScene, public ::testing::WithParamInterface<FastBallCase> {};
 

@@ -2,6 +2,7 @@
 // and placement write-back.
 
 #include <cmath>
+#include <ostream>
 
 #include "platform/physics/PhysicsTestScene.h"
 
@@ -25,6 +26,10 @@ struct ModeCase {
   // Velocity change from one push `p` on a body of mass m (or moment of inertia m) over one step.
   float (*expected)(float p, float m);
 };
+// Test output names the case, not its bytes.
+void PrintTo(const ModeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ForceModes : public PhysicsScene, public ::testing::WithParamInterface<ModeCase> {
  protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <ostream>
 
 #include "platform/physics/PhysicsTestScene.h"
 #include "support/TempDir.h"
@@ -19,6 +20,10 @@ struct TriggerCase {
   int switchOffAfter;   // steps after which the trigger is switched off; -1 never, 0 before
   std::vector<std::string> moverSees;
 };
+// Test output names the case, not its bytes.
+void PrintTo(const TriggerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TriggerCrossing : public PhysicsScene, public ::testing::WithParamInterface<TriggerCase> {};
 
@@ -115,6 +120,10 @@ struct QueryCase {
   bool hitTriggers;
   std::vector<std::string> expected;  // in collider id order: creation order here
 };
+// Test output names the case, not its bytes.
+void PrintTo(const QueryCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SphereQueries : public SphereQuery, public ::testing::WithParamInterface<QueryCase> {};
 
@@ -172,6 +181,10 @@ struct BadSettings {
   const char* json;
   const char* error;  // part of the expected message
 };
+// Test output names the case, not its bytes.
+void PrintTo(const BadSettings& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PhysicsSettingsErrors : public PhysicsScene,
                               public ::testing::WithParamInterface<BadSettings> {};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "RenderTestSupport.h"
@@ -12,10 +13,15 @@
 namespace {
 
 struct InkCase {
+  const char* name;
   const char* text;
   int lineHeight;
   engine::TextAlignment alignment;
 };
+// Test output names the case, not its bytes.
+void PrintTo(const InkCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TextTexturesTest : public render_test::OffscreenTest,
                          public ::testing::WithParamInterface<InkCase> {};
@@ -71,11 +77,13 @@ TEST_P(TextTexturesTest, TheTextureHoldsEveryGlyphPixelAndLittleElse) {
   EXPECT_TRUE(rowInked(tex.inkTop + tex.inkHeight - 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, TextTexturesTest,
-                         ::testing::Values(InkCase{"2147483647", 96, engine::TextAlignment::Center},
-                                           InkCase{"88", 20, engine::TextAlignment::Left},
-                                           InkCase{"Level 1\nSCORE: 4", 48,
-                                                   engine::TextAlignment::Right}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextTexturesTest,
+    ::testing::Values(InkCase{"LargestIntCentred", "2147483647", 96, engine::TextAlignment::Center},
+                      InkCase{"TwoDigitsLeft", "88", 20, engine::TextAlignment::Left},
+                      InkCase{"TwoLinesRight", "Level 1\nSCORE: 4", 48,
+                              engine::TextAlignment::Right}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class BlankTextTexture : public render_test::OffscreenTest {};
 
