@@ -207,6 +207,12 @@ TEST(Loader, DataBeyondTheLimitsIsRefusedBeforeItCanHurt) {
                      R"({"template": {"name": "T", "children": [{"instance": "templates/t)" +
                          std::to_string(i + 1) + R"(.json"}]}})"});
   chain.push_back({"templates/t40.json", R"({"template": {"name": "End"}})"});
+  // A scene extending a chain of 3,000 scene templates, each extending the next.
+  std::vector<std::pair<std::string, std::string>> extends;
+  for (int i = 0; i < 3000; ++i)
+    extends.push_back({"templates/s" + std::to_string(i) + ".json",
+                       R"({"extends": "templates/s)" + std::to_string(i + 1) + R"(.json"})"});
+  extends.push_back({"templates/s3000.json", R"({"entities": [{"name": "End"}]})"});
   // Two templates 25 entities deep, one inside the other, placed 25 deep.
   auto tall = [&](const std::string& leaf) {
     return R"({"template": )" + nest(24, R"({"name": "T", "children": [)", leaf, "]}") + "}";
@@ -231,6 +237,9 @@ TEST(Loader, DataBeyondTheLimitsIsRefusedBeforeItCanHurt) {
       {"template files inside template files without end",
        R"({"entities": [{"name": "A", "instance": "templates/t0.json"}]})", chain,
        "template files nested more than 32 deep: templates/t0.json -> ... -> templates/t32.json"},
+      // The level and s0 .. s62 are the 64 files a scene may build on; s62's link is refused.
+      {"scene templates extending each other without end", R"({"extends": "templates/s0.json"})",
+       extends, "templates/s62.json: extends more than 64 files deep: "},
       {"entities nested deep through instances",
        R"({"entities": [)" +
            nest(25, R"({"name": "S", "children": [)", R"({"instance": "templates/tall.json"})",

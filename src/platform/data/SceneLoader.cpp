@@ -30,6 +30,8 @@ namespace {
 // this many.
 constexpr size_t kMaxEntityDepth = 64;
 constexpr size_t kMaxTemplateNesting = 32;
+// A scene extends at most this many files, one extending the next.
+constexpr size_t kMaxExtendsChain = 64;
 // Positions, rotations (degrees) and scales of entities lie within plus or minus this.
 constexpr double kMaxPlacement = 1e6;
 
@@ -123,6 +125,9 @@ class SceneBuilder {
           for (const Layer& c : chain) cycle += c.path + " -> ";
           throw LoadError{at + ": " + cycle + next};
         }
+      if (chain.size() >= kMaxExtendsChain)
+        throw LoadError{at + ": extends more than " + std::to_string(kMaxExtendsChain) +
+                        " files deep: " + path + " -> ... -> " + next};
       at = next;
     }
     for (size_t depth = 0; depth < chain.size(); ++depth) {
