@@ -129,6 +129,10 @@ void CheckCubes(const engine::Scene& s, Report& r) {
             "is never counted");
     else
       ++counted;
+    if (cube->health < 2 || (cube->health & (cube->health - 1)) != 0)
+      r.Add(e, "Enemy2048", "health",
+            std::to_string(cube->health) +
+                " is not a power of two from 2 up: the colour table has no row for it");
     // The numbers a hit can leave, by force 2 or 4, down to the last one that still shows.
     std::set<int> reach, open{cube->health};
     while (!open.empty()) {

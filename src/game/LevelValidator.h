@@ -2,8 +2,9 @@
 // Checks a level's data against what the game's code takes for granted, without playing it:
 // wave counts and members, ball tuning that agrees with its template, the balls a level places,
 // the riser's minimum period, a wave driver above every enemy (the loader itself refuses a
-// pickup without one), the bomb's layer, a colour row for every number a cube can reach, the
-// faller's parent placement, the player's range inside the walls, and templates that resolve.
+// pickup without one), the bomb's layer, cube numbers that are powers of two with a colour row
+// for every number they can reach, the faller's parent placement, the player's range inside the
+// walls, and templates that resolve.
 // Each problem is one line naming the file, the entity, the component and the field.
 
 #include <string>

@@ -74,6 +74,11 @@ TEST(LevelValidator, EachBadFixtureGetsItsLine) {
        "component 'PlayerMovement', field 'xMax': 4 takes the plank to x -5.2 .. 5.2, "
        "past the walls at -4.5 .. 4.5"},
       {"template", ": entity 'Enemies/E1', component 'EnemySimple', field 'dieVFX': no template"},
+      {"cube_number",
+       ": entity 'Enemies/C0', component 'Enemy2048', field 'health': 0 is not a power of two "
+       "from 2 up"},
+      {"cube_number", ": entity 'Enemies/CNeg', component 'Enemy2048', field 'health': -8 is not"},
+      {"cube_number", ": entity 'Enemies/C12', component 'Enemy2048', field 'health': 12 is not"},
       {"cube_count", "field 'enemiesCount': 2, but the level has 1 cubes"},
       {"riser_period",
        ": entity 'Enemies', component 'EnemyHandler', field 'delayTime': 2: a level with risers "
