@@ -14,6 +14,7 @@
 #include "platform/data/JsonText.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/ui/PlayArea.h"
 #include "platform/window/OffscreenContext.h"
 
 namespace engine {
@@ -161,7 +162,10 @@ int HeadlessRunner::Run() {
     return 2;
   }
   trace.physics = options_.tracePhysics;
-  engine_.GetInput().SetScreenSize(options_.screenWidth, options_.screenHeight);
+  // The game sees the play area of the screen, as in a window of that size.
+  const PixelRect area = PlayAreaOf(options_.screenWidth, options_.screenHeight);
+  engine_.GetInput().SetScreenSize(area.width, area.height);
+  const Vec2 origin{static_cast<float>(area.x), static_cast<float>(area.y)};
 
   std::string listError = engine_.LoadSceneList();
   std::string error;
@@ -195,8 +199,8 @@ int HeadlessRunner::Run() {
     double frameTime = engine_.Time() + dt;
     for (; next < script.size() && script[next].t <= frameTime + kTimeEpsilon; ++next) {
       const PointerAction& a = script[next];
-      if (a.kind == PointerAction::kDown) input.QueueDown(a.position);
-      if (a.kind == PointerAction::kMove) input.QueueMove(a.position);
+      if (a.kind == PointerAction::kDown) input.QueueDown(a.position - origin);
+      if (a.kind == PointerAction::kMove) input.QueueMove(a.position - origin);
       if (a.kind == PointerAction::kUp) input.QueueUp();
       if (a.kind == PointerAction::kKey) input.QueueKey(a.key);
     }

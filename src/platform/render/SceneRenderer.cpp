@@ -31,6 +31,7 @@
 #include "platform/render/Trail.h"
 #include "platform/render/WorldText.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/PlayArea.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UILayout.h"
 #include "platform/ui/UIText.h"
@@ -42,6 +43,8 @@ namespace {
 using detail::MeshInstance;
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
+// The bars beside the play area on a wide screen: the page's own background.
+constexpr Color kBarColor{0, 0, 0, 1};
 // World texts are rasterised with lines this many pixels tall and scaled to their size.
 constexpr int kWorldTextLinePixels = 96;
 constexpr size_t kMeshKinds = 6;
@@ -341,14 +344,25 @@ void SceneRenderer::Render(Scene& scene) {
   Render(scene, in.ScreenWidth(), in.ScreenHeight());
 }
 
-void SceneRenderer::Render(Scene& scene, int width, int height) {
+void SceneRenderer::Render(Scene& scene, int screenWidth, int screenHeight) {
   Impl& d = *impl_;
   d.stats = {};
   d.sprites.ResetCount();
-  glViewport(0, 0, width, height);
+  // Everything is drawn in the play area, sized as the engine's screen is; beside it are bars.
+  const PixelRect area = PlayAreaOf(screenWidth, screenHeight);
+  const int width = area.width, height = area.height;
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
+  const bool bars = width != screenWidth || height != screenHeight;
+  if (bars) {
+    glViewport(0, 0, screenWidth, screenHeight);
+    glClearColor(kBarColor.r, kBarColor.g, kBarColor.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x, area.y, width, height);
+  }
+  glViewport(area.x, area.y, width, height);
   const Camera* cam = Camera::Main(scene);
   if (cam) d.viewProj = ViewProjection(*cam, width, height);
   d.Gather(scene);
@@ -367,6 +381,7 @@ void SceneRenderer::Render(Scene& scene, int width, int height) {
   d.texts->EndFrame();
   glUseProgram(0);
   glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
 }
 

@@ -40,7 +40,8 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  /// Draws into the current framebuffer (the window), `width` x `height` pixels.
+  /// Draws into the current framebuffer (the window), `width` x `height` pixels: the scene in
+  /// the play area (PlayArea.h), bars beside it on a screen wider than that.
   void Render(Scene& scene, int width, int height);
   /// Draws at the engine's screen size (Input::ScreenWidth/ScreenHeight).
   void Render(Scene& scene);

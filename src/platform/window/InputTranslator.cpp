@@ -8,17 +8,22 @@ void InputTranslator::SetSizes(int width, int height, int pixelWidth, int pixelH
   height_ = height > 0 ? height : 1;
   pixelWidth_ = pixelWidth > 0 ? pixelWidth : width_;
   pixelHeight_ = pixelHeight > 0 ? pixelHeight : height_;
-  input.SetScreenSize(pixelWidth_, pixelHeight_);
+  area_ = PlayAreaOf(pixelWidth_, pixelHeight_);
+  input.SetScreenSize(area_.width, area_.height);
 }
 
+// Positions on the bars beside the play area are kept as they are (outside its range), so a drag
+// that starts or runs there still counts its whole travel.
 Vec2 InputTranslator::FromWindow(float x, float y) const {
   float sx = static_cast<float>(pixelWidth_) / static_cast<float>(width_);
   float sy = static_cast<float>(pixelHeight_) / static_cast<float>(height_);
-  return {x * sx, static_cast<float>(pixelHeight_) - y * sy};
+  return {x * sx - static_cast<float>(area_.x),
+          static_cast<float>(pixelHeight_) - y * sy - static_cast<float>(area_.y)};
 }
 
 Vec2 InputTranslator::FromFinger(float x, float y) const {
-  return {x * static_cast<float>(pixelWidth_), (1.f - y) * static_cast<float>(pixelHeight_)};
+  return {x * static_cast<float>(pixelWidth_) - static_cast<float>(area_.x),
+          (1.f - y) * static_cast<float>(pixelHeight_) - static_cast<float>(area_.y)};
 }
 
 void InputTranslator::Apply(const WindowEvent& e, Input& input) {

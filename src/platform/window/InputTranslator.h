@@ -1,12 +1,14 @@
 #pragma once
 // Turns window events into the engine's pointer input: the primary pointer is the main mouse
-// button or the first finger down, in drawable pixels from the bottom-left corner. Also keeps
-// the window's focus and quit state. Knows nothing of SDL: the window hands it plain events, so
+// button or the first finger down, in drawable pixels from the bottom-left corner of the play
+// area (PlayArea.h), whose size is the engine's screen size. Also keeps the window's focus and
+// quit state. Knows nothing of SDL: the window hands it plain events, so
 // the mapping can be checked without a display.
 
 #include <cstdint>
 
 #include "platform/services/Input.h"
+#include "platform/ui/PlayArea.h"
 
 namespace engine {
 
@@ -40,7 +42,7 @@ struct WindowEvent {
 class InputTranslator {
  public:
   /// The window's size in points and its drawable size in pixels (they differ on high-DPI
-  /// screens). Also sets the engine's screen size.
+  /// screens). Also sets the engine's screen size: the play area's.
   void SetSizes(int width, int height, int pixelWidth, int pixelHeight, Input& input);
   /// Applies one event: queues pointer events and key presses on `input`, updates the screen
   /// size, focus and quit state.
@@ -52,12 +54,15 @@ class InputTranslator {
   bool Focused() const { return focused_; }
   /// The primary pointer is down.
   bool PointerPressed() const { return pressed_; }
+  /// The play area in the drawable, in pixels from its bottom-left corner.
+  PixelRect PlayArea() const { return area_; }
 
  private:
   Vec2 FromWindow(float x, float y) const;
   Vec2 FromFinger(float x, float y) const;
 
   int width_ = 1, height_ = 1, pixelWidth_ = 1, pixelHeight_ = 1;
+  PixelRect area_{0, 0, 1, 1};
   bool quit_ = false;
   bool focused_ = true;
   bool pressed_ = false;

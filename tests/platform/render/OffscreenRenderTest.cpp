@@ -11,6 +11,8 @@
 #include "platform/render/RenderTestSupport.h"
 #include "platform/render/Trail.h"
 #include "platform/render/WorldText.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/PlayArea.h"
 #include "platform/ui/UIImage.h"
 #include "support/TestEngine.h"
 
@@ -49,6 +51,20 @@ class PixelScene : public render_test::OffscreenTest {
   }
   Color At(const Image& img, engine::Vec3 screen) {
     return img.At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+  }
+  // One orange particle, 0.5 across, standing still at `at` for 10 s.
+  engine::Entity* AddSpark(engine::Vec3 at) {
+    engine::Entity* spark = scene_->CreateEntity("Spark");
+    spark->SetPosition(at);
+    auto* effect = spark->AddComponent<engine::ParticleEffect>();
+    effect->playOnStart = false;
+    effect->burst = 1;
+    effect->speed = {0, 0};
+    effect->size = {0.5f, 0.5f};
+    effect->lifetime = {10, 10};
+    effect->startColor = {1, 0.5f, 0, 1};
+    effect->Play();
+    return spark;
   }
   engine::UIImage* ImageOf(const char* name) {
     return scene_->Find(name)->GetComponent<engine::UIImage>();
@@ -293,16 +309,7 @@ TEST_F(PixelScene, TrailsAndParticlesDrawWhereTheyAre) {
     ball->SetPosition({-2.f + 0.2f * static_cast<float>(i), 2.5f, 6});
     game_.Run(1);
   }
-  engine::Entity* spark = scene_->CreateEntity("Spark");
-  spark->SetPosition({-1.2f, -2.8f, 6});
-  auto* effect = spark->AddComponent<engine::ParticleEffect>();
-  effect->playOnStart = false;
-  effect->burst = 1;
-  effect->speed = {0, 0};
-  effect->size = {0.5f, 0.5f};
-  effect->lifetime = {10, 10};
-  effect->startColor = {1, 0.5f, 0, 1};
-  effect->Play();
+  AddSpark({-1.2f, -2.8f, 6});
   game_.Run(1);
 
   Image img = Render();
@@ -314,4 +321,68 @@ TEST_F(PixelScene, TrailsAndParticlesDrawWhereTheyAre) {
       << "the spark: " << sparkColor.r << " " << sparkColor.g << " " << sparkColor.b;
   EXPECT_TRUE(Near(At(img, Project({-1.2f, -2.4f, 6})), kBlack)) << "beyond the spark's edge";
   EXPECT_EQ(renderer_->Stats().particles, 1);
+}
+
+TEST_F(PixelScene, TheScreenUIDrawsOverWhatIsInFrontOfTheCamera) {
+  // A box, a world text and a particle just in front of the camera, each covering the panel and
+  // the caption: the UI still shows whole over them.
+  engine::Entity* box = scene_->Find("Box");
+  box->SetPosition({0, 0, 1.5f});
+  box->SetLocalScale({6, 6, 1});
+  engine::Entity* label = scene_->Find("Label");
+  label->SetPosition({0, -0.55f, 1});
+  label->GetComponent<engine::WorldText>()->text = "8888";
+  engine::Entity* spark = AddSpark({-0.3f, -0.5f, 0.9f});
+  game_.Run(1);
+
+  Image img = Render();
+  EXPECT_TRUE(Near(img.At(kW / 2, kH - 20), kRed)) << "the box fills the view";
+  EXPECT_GT(CountPixels(img, 0, 100, kW, 300, IsYellow), 500) << "the world text in front";
+  EXPECT_EQ(renderer_->Stats().particles, 1);
+  for (int y : {25, 45, 65})
+    for (int x : {25, 70, 115})
+      EXPECT_TRUE(Near(img.At(x, y), kGreen)) << "the panel at " << x << ", " << y;
+  // The caption's letters are white wherever they are, over the text and the spark too.
+  const int captionWhite = CountPixels(img, 120, 150, 420, 250, IsWhite);
+  EXPECT_GT(captionWhite, 300);
+  box->SetActive(false);
+  label->SetActive(false);
+  spark->SetActive(false);
+  game_.Run(1);
+  EXPECT_EQ(CountPixels(Render(), 120, 150, 420, 250, IsWhite), captionWhite)
+      << "as many caption pixels as with nothing in front";
+}
+
+TEST_F(PixelScene, OnAWideScreenTheSceneStandsInTheCentreWithBarsBeside) {
+  constexpr int kWideW = 1200, kWideH = 500;
+  const engine::PixelRect area = engine::PlayAreaOf(kWideW, kWideH);
+  ASSERT_LT(area.width, kWideW);
+  game_.E().GetInput().SetScreenSize(area.width, area.height);
+  engine::Camera::Main(*scene_)->backgroundColor = {0.2f, 0.2f, 0.2f, 1};
+  game_.Run(1);
+  std::string error;
+  Image img = renderer_->RenderToImage(*scene_, kWideW, kWideH, &error);
+  ASSERT_EQ(error, "");
+  ASSERT_EQ(img.Width(), kWideW);
+  const Color grey{0.2f, 0.2f, 0.2f, 1};
+  auto inArea = [&](engine::Vec3 world) {
+    engine::Vec3 p = engine::Camera::Main(*scene_)->WorldToScreenPoint(world);
+    return img.At(area.x + static_cast<int>(p.x), area.y + static_cast<int>(p.y));
+  };
+  EXPECT_TRUE(Near(inArea({-1, 1, 6}), kRed)) << "the box where the play area's camera sees it";
+  EXPECT_TRUE(Near(inArea({1, 1, 6}), kMagenta));
+  for (int y : {5, kWideH / 2, kWideH - 5}) {
+    EXPECT_TRUE(Near(img.At(5, y), kBlack)) << "the left bar at y " << y;
+    EXPECT_TRUE(Near(img.At(area.x - 2, y), kBlack)) << "the left bar's inner edge";
+    EXPECT_TRUE(Near(img.At(area.x + 2, y), grey)) << "the play area's left edge";
+    EXPECT_TRUE(Near(img.At(area.x + area.width - 3, y), grey)) << "its right edge";
+    EXPECT_TRUE(Near(img.At(area.x + area.width + 1, y), kBlack)) << "the right bar";
+  }
+  // The panel, 40 canvas units from the play area's bottom-left corner.
+  const float s =
+      scene_->Find("Canvas")->GetComponent<engine::Canvas>()->ScaleFactor(area.width, area.height);
+  const int px = area.x + static_cast<int>(70 * s * 2), py = static_cast<int>(45 * s * 2);
+  EXPECT_TRUE(Near(img.At(px, py), kGreen)) << "the panel at " << px << ", " << py;
+  EXPECT_TRUE(Near(img.At(px - area.x, py), kBlack))
+      << "nothing of it where a full-width canvas would put it";
 }

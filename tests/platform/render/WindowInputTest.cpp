@@ -130,16 +130,113 @@ TEST_F(Translator, LosingFocusReleasesThePointerAndEscapeQuits) {
 
 TEST_F(Translator, ResizingSetsTheScreenSize) {
   WindowEvent e = Simple(WindowEvent::kResized);
-  e.width = 400;
-  e.height = 300;
-  e.pixelWidth = 800;
-  e.pixelHeight = 600;
+  // A portrait shape: the play area is the whole window (wider ones are below).
+  e.width = 300;
+  e.height = 400;
+  e.pixelWidth = 600;
+  e.pixelHeight = 800;
   Apply(e);
-  EXPECT_EQ(input_.ScreenWidth(), 800);
-  EXPECT_EQ(input_.ScreenHeight(), 600);
+  EXPECT_EQ(input_.ScreenWidth(), 600);
+  EXPECT_EQ(input_.ScreenHeight(), 800);
   Apply(Mouse(WindowEvent::kMouseDown, 100, 75));
   input_.Sample();
-  EXPECT_EQ(input_.PointerPosition(), (Vec2{200, 450}));
+  EXPECT_EQ(input_.PointerPosition(), (Vec2{200, 650}));
+}
+
+TEST_F(Translator, OnAWideWindowThePointerIsMeasuredInThePlayArea) {
+  // The same press, in a window of each shape: the engine's screen is the play area, and a point
+  // of the window is measured from the play area's bottom-left corner (beyond it on the bars).
+  struct Case {
+    const char* name;
+    int w, h, pw, ph;
+    WindowEvent press;  // in window points, or 0..1 across the window for a finger
+    int screenW, screenH;
+    Vec2 want;
+  };
+  const Case cases[] = {
+      {"portrait fills",
+       540,
+       960,
+       540,
+       960,
+       Mouse(WindowEvent::kMouseDown, 270, 480),
+       540,
+       960,
+       {270, 480}},
+      {"tablet fills",
+       820,
+       1180,
+       820,
+       1180,
+       Mouse(WindowEvent::kMouseDown, 10, 1170),
+       820,
+       1180,
+       {10, 10}},
+      {"wide: centre (the odd pixel is in the right bar)",
+       1200,
+       500,
+       1200,
+       500,
+       Mouse(WindowEvent::kMouseDown, 600, 250),
+       375,
+       500,
+       {188, 250}},
+      {"wide: play area's left edge",
+       1200,
+       500,
+       1200,
+       500,
+       Mouse(WindowEvent::kMouseDown, 412, 0),
+       375,
+       500,
+       {0, 500}},
+      {"wide: on the left bar",
+       1200,
+       500,
+       1200,
+       500,
+       Mouse(WindowEvent::kMouseDown, 12, 100),
+       375,
+       500,
+       {-400, 400}},
+      {"wide, high-DPI",
+       1200,
+       500,
+       2400,
+       1000,
+       Mouse(WindowEvent::kMouseDown, 600, 250),
+       750,
+       1000,
+       {375, 500}},
+      {"sideways phone, finger",
+       844,
+       390,
+       1688,
+       780,
+       Finger(WindowEvent::kFingerDown, 1, 0.5f, 0.5f),
+       585,
+       780,
+       {293, 390}},
+      {"sideways phone, finger on the right bar",
+       844,
+       390,
+       1688,
+       780,
+       Finger(WindowEvent::kFingerDown, 1, 1.f, 1.f),
+       585,
+       780,
+       {1137, 0}},
+  };
+  for (const Case& c : cases) {
+    InputTranslator t;
+    Input in;
+    t.SetSizes(c.w, c.h, c.pw, c.ph, in);
+    EXPECT_EQ(in.ScreenWidth(), c.screenW) << c.name;
+    EXPECT_EQ(in.ScreenHeight(), c.screenH) << c.name;
+    t.Apply(c.press, in);
+    in.Sample();
+    EXPECT_EQ(in.PointerPosition(), c.want) << c.name;
+  }
 }
 
 TEST_F(Translator, KeysReachTheEngineForOneFrame) {
