@@ -1,7 +1,7 @@
 #pragma once
 // One row of a number cube's material table: the materials a cube takes when a hit leaves it
 // showing `health`. A plain record in level data:
-//   "enemy2048Colors": [{"health": 2, "mainMaterial": "#eee4da", "borderMaterial": "#cdbfb0"}]
+//   "enemy2048Colors": [{"health": 2, "mainMaterial": "#f0d050", "borderMaterial": "#a38d36"}]
 
 #include "platform/data/Record.h"
 #include "platform/render/Material.h"

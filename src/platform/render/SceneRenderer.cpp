@@ -538,7 +538,9 @@ void SceneRenderer::Impl::Gather(const Scene& scene) {
 }
 
 const detail::TextTexture& SceneRenderer::Impl::WorldTextTexture(const WorldText& t) {
-  return texts->Get(t.text, kWorldTextLinePixels, t.alignment);
+  const int outline = static_cast<int>(
+      std::lround(std::clamp(t.outline, 0.f, 0.25f) * static_cast<float>(kWorldTextLinePixels)));
+  return texts->Get(t.text, kWorldTextLinePixels, t.alignment, false, outline);
 }
 
 const detail::TextTexture& SceneRenderer::Impl::UITextTexture(const UIText& t, const Entity& e,

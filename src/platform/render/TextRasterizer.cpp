@@ -32,24 +32,22 @@ std::string TextRasterizer::Open(const std::string& fontPath) {
   return {};
 }
 
-_TTF_Font* TextRasterizer::Font(int pointSize) {
+_TTF_Font* TextRasterizer::Font(int pointSize, int outline) {
   pointSize = std::clamp(pointSize, 1, kMaxPointSize);
-  auto it = fonts_.find(pointSize);
+  auto it = fonts_.find({pointSize, outline});
   if (it != fonts_.end()) return it->second;
+  // An outlined face is a font of its own: changing a font's outline empties its glyph cache.
   TTF_Font* f = TTF_OpenFont(path_.c_str(), pointSize);
-  if (f) fonts_[pointSize] = f;
+  if (!f) return nullptr;
+  if (outline > 0) TTF_SetFontOutline(f, outline);
+  fonts_[{pointSize, outline}] = f;
   return f;
 }
 
-Image TextRasterizer::Render(const std::string& text, int lineHeight, TextAlignment alignment) {
-  int points = static_cast<int>(std::lround(static_cast<float>(lineHeight) * pointsPerLinePixel_));
-  return RenderPoints(text, points, alignment);
-}
+namespace {
 
-Image TextRasterizer::RenderPoints(const std::string& text, int pointSize,
-                                   TextAlignment alignment) {
-  if (text.empty()) return {};
-  TTF_Font* font = Font(pointSize);
+// White glyphs on clear pixels, or an empty image.
+Image Rasterize(TTF_Font* font, const std::string& text, TextAlignment alignment) {
   if (!font) return {};
   TTF_SetFontWrappedAlign(font, alignment == TextAlignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                 : alignment == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
@@ -70,6 +68,49 @@ Image TextRasterizer::RenderPoints(const std::string& text, int pointSize,
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return img;
+}
+
+// The glyphs laid over their outline, `outline` pixels in from its corner: the alpha is the
+// coverage of either, the colour the share of it that is glyph (white inside, black on the rim).
+Image Outlined(const Image& fill, const Image& rim, int outline) {
+  Image out(rim.Width(), rim.Height());
+  std::vector<uint8_t>& px = out.Bytes();
+  for (int y = 0; y < rim.Height(); ++y)
+    for (int x = 0; x < rim.Width(); ++x) {
+      const size_t at =
+          (static_cast<size_t>(y) * static_cast<size_t>(rim.Width()) + static_cast<size_t>(x)) * 4;
+      const int fx = x - outline, fy = y - outline;
+      const int f =
+          fx >= 0 && fy >= 0 && fx < fill.Width() && fy < fill.Height()
+              ? fill.Bytes()[(static_cast<size_t>(fy) * static_cast<size_t>(fill.Width()) +
+                              static_cast<size_t>(fx)) *
+                                 4 +
+                             3]
+              : 0;
+      const int a = std::max<int>(f, rim.Bytes()[at + 3]);
+      const uint8_t white = a ? static_cast<uint8_t>(f * 255 / a) : 0;
+      px[at] = px[at + 1] = px[at + 2] = white;
+      px[at + 3] = static_cast<uint8_t>(a);
+    }
+  return out;
+}
+
+}  // namespace
+
+Image TextRasterizer::Render(const std::string& text, int lineHeight, TextAlignment alignment,
+                             int outline) {
+  int points = static_cast<int>(std::lround(static_cast<float>(lineHeight) * pointsPerLinePixel_));
+  if (outline <= 0 || text.empty()) return RenderPoints(text, points, alignment);
+  const Image fill = Rasterize(Font(points), text, alignment);
+  const Image rim = Rasterize(Font(points, outline), text, alignment);
+  if (fill.Empty() || rim.Empty()) return fill;
+  return Outlined(fill, rim, outline);
+}
+
+Image TextRasterizer::RenderPoints(const std::string& text, int pointSize,
+                                   TextAlignment alignment) {
+  if (text.empty()) return {};
+  return Rasterize(Font(pointSize), text, alignment);
 }
 
 }  // namespace engine::detail

@@ -56,20 +56,21 @@ TextTextures::~TextTextures() {
 }
 
 const TextTexture& TextTextures::Get(const std::string& text, int size, TextAlignment alignment,
-                                     bool points) {
+                                     bool points, int outline) {
   if (text.empty() || size <= 0) return none_;
   std::string key = text;
   key += '\x1f';
   key += std::to_string(size);
   key += points ? 'p' : 'l';
   key += static_cast<char>('0' + static_cast<int>(alignment));
+  if (outline > 0 && !points) key += 'o' + std::to_string(outline);
   auto it = entries_.find(key);
   if (it != entries_.end()) {
     it->second.lastUsed = frame_;
     return it->second.tex;
   }
   Image full = points ? rasterizer_.RenderPoints(text, size, alignment)
-                      : rasterizer_.Render(text, size, alignment);
+                      : rasterizer_.Render(text, size, alignment, outline);
   Entry e;
   e.lastUsed = frame_;
   if (!full.Empty()) {

@@ -37,9 +37,10 @@ class TextTextures {
   TextTextures& operator=(const TextTextures&) = delete;
 
   /// The texture of `text` with lines `lineHeight` pixels tall (`points`: the size is a font
-  /// point size instead). Empty text or a failed rasterisation gives texture 0.
+  /// point size instead), with a black outline `outline` pixels wide (line sizes only). Empty
+  /// text or a failed rasterisation gives texture 0.
   const TextTexture& Get(const std::string& text, int size, TextAlignment alignment,
-                         bool points = false);
+                         bool points = false, int outline = 0);
   /// Frees textures not used during the last `maxIdleFrames` calls of EndFrame.
   void EndFrame(uint64_t maxIdleFrames = 120);
   size_t Count() const { return entries_.size(); }

@@ -25,17 +25,21 @@ class WorldText : public Component {
   /// False: drawn only for a camera on its -z side, the side it is read from (a number on a cube
   /// face, which the cube hides from behind anyway).
   bool doubleSided = true;
+  /// Width of a dark rim around the glyphs, as a share of the line height (0: none), so that
+  /// the text reads over light and dark ground alike (a label over the floor).
+  float outline = 0.f;
 
   /// Line height in world units before the entity's scale.
   float LineHeight() const { return fontSize * 0.1f; }
 
-  /// Level data: "text", "color", "fontSize", "alignment", "doubleSided".
+  /// Level data: "text", "color", "fontSize", "alignment", "doubleSided", "outline".
   static void Declare(TypeBuilder<WorldText>& t) {
     t.Field("text", &WorldText::text)
         .Field("color", &WorldText::color)
         .Field("fontSize", &WorldText::fontSize)
         .Field("alignment", &WorldText::alignment)
-        .Field("doubleSided", &WorldText::doubleSided);
+        .Field("doubleSided", &WorldText::doubleSided)
+        .Field("outline", &WorldText::outline);
   }
 };
 

@@ -1,9 +1,11 @@
 // Number cubes: hits divide the number and score, the faces and font sizes follow, the material
 // table, the throw, the landing with its creep and pulse, the plank push-back, the warning marks
-// and the report of a removal to the enemy counter (but not of a teardown).
+// and the report of a removal to the enemy counter (but not of a teardown); the game's colour
+// table, read as a player reads it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WorldText.h"
+#include "support/ColourContrast.h"
 
 using cube_tests::CubeArena;
 
@@ -117,6 +120,39 @@ TEST(Enemy2048, MaterialsComeFromTheFirstRowOfTheNewNumberAndStayWithoutARow) {
     cube.OnContactBegin(CubeArena::Contact(a.Ball(2)));
     EXPECT_EQ(MainMaterial(cube), *c.main ? c.main : before) << c.start;
     EXPECT_EQ(BorderMaterial(cube), *c.border ? c.border : beforeBorder) << c.start;
+  }
+}
+
+TEST(Enemy2048, TheGamesColourTableKeepsNeighboursApartAndItsDigitsReadable) {
+  // Numbers next to each other in the table (a hit's before and after) must look like two
+  // different cubes, and the digits must read on every face colour.
+  constexpr double kNeighbourDifference = 20;
+  constexpr double kDigitContrast = 4.5;
+  testing_support::TestGame g(RICOCHET_LEVELS_DIR);
+  ASSERT_EQ(g.E().LoadScenePath(std::string(RICOCHET_LEVELS_DIR) + "/sandbox_cubes.json"), "");
+  const auto cubes = g.E().ActiveScene()->FindObjectsOfType<game::Enemy2048>();
+  ASSERT_FALSE(cubes.empty());
+  const game::Enemy2048& cube = *cubes.front();
+  std::vector<const game::Enemy2048Colors*> rows;
+  for (const auto& row : cube.enemy2048Colors) rows.push_back(&row);
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto* a, const auto* b) { return a->health < b->health; });
+  ASSERT_GE(rows.size(), 11u) << "a row for every power of two from 2 to 2048";
+  ASSERT_EQ(cube.healthScore.size(), 6u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const game::Enemy2048Colors& row = *rows[i];
+    ASSERT_TRUE(row.mainMaterial && row.borderMaterial) << row.health;
+    for (const auto& text : cube.healthScore) {
+      EXPECT_GE(testing_support::ContrastRatio(text->color, row.mainMaterial->color),
+                kDigitContrast)
+          << "the digits of " << row.health << " on its faces";
+    }
+    if (i + 1 < rows.size()) {
+      EXPECT_GE(testing_support::ColourDifference(row.mainMaterial->color,
+                                                  rows[i + 1]->mainMaterial->color),
+                kNeighbourDifference)
+          << row.health << " and " << rows[i + 1]->health;
+    }
   }
 }
 

@@ -100,3 +100,42 @@ TEST_F(BlankTextTexture, KeepsItsWholeBox) {
 }
 
 }  // namespace
+
+TEST(TextRasterizer, AnOutlinedTextIsItsWhiteGlyphsInADarkRimOfTheWidthAsked) {
+  engine::detail::TextRasterizer rasterizer;
+  ASSERT_EQ(rasterizer.Open(RICOCHET_FONT_PATH), "");
+  auto at = [](const engine::Image& img, int x, int y, int channel) {
+    return img.Bytes()[(static_cast<size_t>(y) * static_cast<size_t>(img.Width()) +
+                        static_cast<size_t>(x)) *
+                           4 +
+                       static_cast<size_t>(channel)];
+  };
+  for (int outline : {3, 8}) {
+    const engine::Image plain = rasterizer.Render("HI", 96, engine::TextAlignment::Center);
+    const engine::Image rimmed =
+        rasterizer.Render("HI", 96, engine::TextAlignment::Center, outline);
+    ASSERT_FALSE(plain.Empty());
+    EXPECT_EQ(rimmed.Width(), plain.Width() + 2 * outline) << outline;
+    EXPECT_EQ(rimmed.Height(), plain.Height() + 2 * outline) << outline;
+    int glyph = 0, rim = 0;
+    for (int y = 0; y < plain.Height(); ++y) {
+      int first = -1;
+      for (int x = 0; x < plain.Width(); ++x) {
+        if (Alpha(plain, x, y) < 255) continue;
+        if (first < 0) first = x;
+        // The glyph itself stays white and opaque, where it was in the plain text.
+        ++glyph;
+        EXPECT_EQ(at(rimmed, x + outline, y + outline, 0), 255) << outline << " at " << x;
+        EXPECT_EQ(at(rimmed, x + outline, y + outline, 3), 255) << outline << " at " << x;
+      }
+      if (first < 0) continue;
+      // Just outside the glyph's left edge, within the rim: opaque and dark.
+      const int x = first + outline - (outline + 1) / 2, yy = y + outline;
+      ++rim;
+      EXPECT_GE(at(rimmed, x, yy, 3), 200) << outline << " row " << y;
+      EXPECT_LE(at(rimmed, x, yy, 0), 60) << outline << " row " << y;
+    }
+    EXPECT_GT(glyph, 100);
+    EXPECT_GT(rim, 20);
+  }
+}
