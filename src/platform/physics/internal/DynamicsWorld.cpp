@@ -4,10 +4,8 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
-#include "platform/core/Math.h"
 #include "platform/physics/internal/Records.h"
 #include "platform/physics/internal/SphereSweep.h"
 
@@ -243,87 +241,17 @@ bool ContactSolver::CanAct(const btPersistentManifold& m) {
   return false;
 }
 
-bool ContactSolver::Idle(const btCollisionObject& o, btScalar timeStep) {
-  if (!(o.getInternalType() & btCollisionObject::CO_RIGID_BODY) || !(timeStep > 0)) return false;
-  const auto& body = static_cast<const btRigidBody&>(o);
-  if (body.getFlags() &
-      (BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
-       BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY))
-    return false;
-  // Bullet adds force × inverse mass × step and torque × inverse inertia × step: exactly +0 for
-  // a force and a torque of +0 (all bits clear), a finite positive inverse mass and a finite
-  // inverse inertia whose diagonal is not negative (each sum of products then holds a +0, and
-  // +0 plus ±0 is +0).
-  const auto infinite = [](btScalar x) { return !std::isfinite(x); };  // NaN too
-  const btVector3& f = body.getTotalForce();
-  const btVector3& t = body.getTotalTorque();
-  if (FloatBits(f.x()) | FloatBits(f.y()) | FloatBits(f.z()) | FloatBits(t.x()) | FloatBits(t.y()) |
-      FloatBits(t.z()))
-    return false;
-  const btScalar invMass = body.getInvMass();
-  if (!(invMass > 0) || infinite(invMass)) return false;
-  const btMatrix3x3& inertia = body.getInvInertiaTensorWorld();
-  for (int r = 0; r < 3; ++r) {
-    if (FloatBits(inertia[r][r]) >> 31) return false;
-    if (infinite(inertia[r][0]) || infinite(inertia[r][1]) || infinite(inertia[r][2])) return false;
-  }
-  return true;
-}
-
-void ContactSolver::Mark(const btCollisionObject& o) {
-  const size_t i = static_cast<size_t>(o.getWorldArrayIndex());
-  if (o.getWorldArrayIndex() < 0) return;
-  if (i >= named_.size()) named_.resize(i + 1, 0);
-  named_[i] = call_;
-}
-
 btScalar ContactSolver::solveGroup(btCollisionObject** bodies, int numBodies,
                                    btPersistentManifold** manifolds, int numManifolds,
                                    btTypedConstraint** constraints, int numConstraints,
                                    const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
                                    btDispatcher* dispatcher) {
-  if (++call_ == 0) {  // the numbering wrapped: forget the old marks
-    named_.assign(named_.size(), 0);
-    call_ = 1;
-  }
   acting_.resize(0);
   for (int i = 0; i < numManifolds; ++i)
-    if (CanAct(*manifolds[i])) {
-      acting_.push_back(manifolds[i]);
-      Mark(*manifolds[i]->getBody0());
-      Mark(*manifolds[i]->getBody1());
-    }
-  for (int i = 0; i < numConstraints; ++i) {
-    Mark(constraints[i]->getRigidBodyA());
-    Mark(constraints[i]->getRigidBodyB());
-  }
-  // What Bullet's solver does to a body nothing acts on: its velocities plus the (zero) change
-  // the constraints made plus the (zero) external impulse, the fourth component cleared, and
-  // no solver body claimed. The solver bodies of the others do not depend on their order.
-  kept_.resize(0);
-  for (int i = 0; i < numBodies; ++i) {
-    btCollisionObject* o = bodies[i];
-    const int index = o->getWorldArrayIndex();
-    const bool named = index >= 0 && static_cast<size_t>(index) < named_.size() &&
-                       named_[static_cast<size_t>(index)] == call_;
-    if (named || !Idle(*o, info.m_timeStep)) {
-      kept_.push_back(o);
-      continue;
-    }
-    auto* body = static_cast<btRigidBody*>(o);
-    const btVector3& v = body->getLinearVelocity();
-    const btVector3& w = body->getAngularVelocity();
-    const btScalar zero = 0;
-    body->setLinearVelocity(
-        btVector3((v.x() + zero) + zero, (v.y() + zero) + zero, (v.z() + zero) + zero));
-    body->setAngularVelocity(
-        btVector3((w.x() + zero) + zero, (w.y() + zero) + zero, (w.z() + zero) + zero));
-    body->setCompanionId(-1);
-  }
-  if (!kept_.size() && !acting_.size() && !numConstraints) return 0;
+    if (CanAct(*manifolds[i])) acting_.push_back(manifolds[i]);
   return btSequentialImpulseConstraintSolver::solveGroup(
-      kept_.size() ? &kept_[0] : nullptr, kept_.size(), acting_.size() ? &acting_[0] : nullptr,
-      acting_.size(), constraints, numConstraints, info, debugDrawer, dispatcher);
+      bodies, numBodies, acting_.size() ? &acting_[0] : nullptr, acting_.size(), constraints,
+      numConstraints, info, debugDrawer, dispatcher);
 }
 
 // --- bounding boxes -------------------------------------------------------------------------

@@ -66,9 +66,7 @@ class StepDispatcher : public btCollisionDispatcher {
 
 /// Bullet's sequential impulse solver, given only the contacts that can change a velocity: a ball
 /// rolling on the floor with its height locked and no friction has a floor contact (its events
-/// need it) that no impulse could act on. A body that no contact or joint left then names, with
-/// no force, torque or gyroscopic term to apply, is left out too: Bullet would only write its
-/// velocities back plus zero, which is done here.
+/// need it) that no impulse could act on.
 class ContactSolver : public btSequentialImpulseConstraintSolver {
  public:
   btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
@@ -82,15 +80,7 @@ class ContactSolver : public btSequentialImpulseConstraintSolver {
   static bool CanAct(const btPersistentManifold& m);
 
  private:
-  /// True when Bullet's solver, with nothing acting on the body, would change nothing but add
-  /// zero (exactly +0) to each of its velocities' components.
-  static bool Idle(const btCollisionObject& body, btScalar timeStep);
-  void Mark(const btCollisionObject& o);
-
   btAlignedObjectArray<btPersistentManifold*> acting_;
-  btAlignedObjectArray<btCollisionObject*> kept_;
-  std::vector<uint32_t> named_;  // by world array index: the call that last named the object
-  uint32_t call_ = 0;
 };
 
 class DynamicsWorld : public btDiscreteDynamicsWorld {

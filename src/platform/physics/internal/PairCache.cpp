@@ -46,10 +46,6 @@ void PairCache::Close(Partners& p) {
 
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0,
                                                 btBroadphaseProxy* proxy1) {
-  // The broadphase offers most pairs again step after step. Bullet would ask the filter, then
-  // find the pair and return it; a pair already there stays whatever the filter says (the
-  // broadphase ignores what is returned), so only new pairs are filtered.
-  if (btBroadphasePair* pair = findPair(proxy0, proxy1)) return pair;
   const int before = getNumOverlappingPairs();
   btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
   if (getNumOverlappingPairs() != before) {  // a new pair, not one found again

@@ -51,10 +51,6 @@ struct PhysObject {
   std::vector<std::unique_ptr<btCollisionShape>> children;  // of a compound shape
   /// The colliders the shape is made of, by compound child index (one for a single shape).
   std::vector<ColliderRecord*> colliders;
-  /// colliders.front() (nullptr when there are none), kept here for the contact pass, which
-  /// reads it for every contact point; NoteColliders() after every change of the list.
-  ColliderRecord* firstCollider = nullptr;
-  void NoteColliders() { firstCollider = colliders.empty() ? nullptr : colliders.front(); }
   /// The rigid body this object belongs to or moves with; nullptr for a static collider.
   BodyRecord* body = nullptr;
   bool inWorld = false;
@@ -74,8 +70,7 @@ struct PhysObject {
   const btCollisionShape* aabbShape = nullptr;
 
   ColliderRecord* ColliderAt(int index) const {
-    if (index <= 0) return firstCollider;
-    const size_t i = static_cast<size_t>(index);
+    const size_t i = index < 0 ? 0 : static_cast<size_t>(index);
     return i < colliders.size() ? colliders[i] : nullptr;
   }
 };

@@ -401,7 +401,6 @@ void WorldImpl::Attach(ColliderRecord& c) {
   c.bodyEntity = c.owner && c.owner->entity != c.entity ? c.owner->entity->Ref() : EntityRef();
   if (c.owner && !c.trigger) {
     c.owner->obj.colliders.push_back(&c);
-    c.owner->obj.NoteColliders();
     c.owner->rebuild = true;
   } else {
     BuildStandalone(c);
@@ -416,7 +415,6 @@ void WorldImpl::Detach(ColliderRecord& c) {
   } else if (c.owner) {
     auto& list = c.owner->obj.colliders;
     list.erase(std::remove(list.begin(), list.end(), &c), list.end());
-    c.owner->obj.NoteColliders();
     c.owner->rebuild = true;
   }
   c.owner = nullptr;
@@ -463,7 +461,6 @@ void WorldImpl::BuildBody(BodyRecord& body) {
   auto& list = obj.colliders;
   std::sort(list.begin(), list.end(),
             [](const ColliderRecord* a, const ColliderRecord* b) { return a->key < b->key; });
-  obj.NoteColliders();
   std::unique_ptr<btCollisionShape> shape;
   std::vector<std::unique_ptr<btCollisionShape>> children;
   btTransform offset = btTransform::getIdentity();
@@ -629,7 +626,6 @@ void WorldImpl::BuildStandalone(ColliderRecord& c) {
   obj.object->setFriction(c.collider->friction_);
   obj.object->setRestitution(c.collider->bounciness_);
   obj.colliders.assign(1, &c);
-  obj.NoteColliders();
   obj.body = c.owner;
   obj.layer = Layer(c.entity->Layer());
   obj.offset = CenterOffset(s, c.builtScale);
