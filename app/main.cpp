@@ -107,7 +107,9 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
     engine.AddEndOfFrameHook([&](engine::Scene&) { engine::RecordWatches(engine, run.watch); });
   bool captured = run.screenshotPath.empty();
   engine.SetRenderHook([&](engine::Scene& scene) {
-    if (reloader) reloader->DrawError(engine.GetOverlay(), engine.GetInput().ScreenWidth());
+    if (reloader)
+      reloader->Draw(engine.GetOverlay(), engine.GetInput().ScreenWidth(),
+                     engine.GetInput().ScreenHeight());
     renderer->Render(scene, window->PixelWidth(), window->PixelHeight());
     if (!captured && engine.Time() + 1e-9 >= run.screenshotAt.value_or(0)) {
       captured = true;
