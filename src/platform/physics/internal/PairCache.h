@@ -1,12 +1,13 @@
 #pragma once
 // Internal: Bullet's hashed pair cache, knowing the pairs of each proxy.
 //
-// Taking a body out of the world (to rebuild it after its scale changed, say: a pulsing cube does
-// that every step) makes Bullet walk the whole pair list twice, once to release the body's
-// contact algorithms and once to remove its pairs. This cache keeps every proxy's partners, so
-// that it finds the body's pairs at once; it then cleans and removes them in the order Bullet's
-// walks meet them, so that the pair list and the contact manifolds end up exactly as Bullet leaves
-// them.
+// Taking a body out of the world (to rebuild it after its colliders changed, or after a rescale
+// of a body made of several colliders; a body of one collider is resized in place) makes Bullet
+// walk the whole pair list twice, once to release the body's contact algorithms and once to
+// remove its pairs. This cache keeps every proxy's partners in a list of its own, so that it
+// finds the body's pairs without the walk; it then cleans and removes them in the order Bullet's
+// walks meet them, so that the pair list and the contact manifolds end up exactly as Bullet
+// leaves them.
 
 #include <btBulletCollisionCommon.h>
 
