@@ -51,10 +51,10 @@ const phone = { width: 390, height: 844, deviceScaleFactor: 2 };
 
 // A phone's page with touch, in a fresh browser context of its own (its IndexedDB, where the
 // store lives, starts empty). Collects console lines; `trace` holds the game's trace records
-// and `traceText` their lines as written.
-async function phonePage(browser, deviceScaleFactor = phone.deviceScaleFactor) {
+// and `traceText` their lines as written. `size` gives the page another shape.
+async function phonePage(browser, deviceScaleFactor = phone.deviceScaleFactor, size = phone) {
   const context = await browser.newContext({
-    viewport: { width: phone.width, height: phone.height },
+    viewport: { width: size.width, height: size.height },
     deviceScaleFactor, hasTouch: true, isMobile: true,
   });
   const page = await context.newPage();
