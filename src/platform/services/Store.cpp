@@ -323,23 +323,27 @@ std::string Store::SetAside(std::string& why) const {
     if (!taken) break;
   }
   // The companions move first: a stop in between leaves the damaged file where it was, to be set
-  // aside again at the next launch, rather than a stray WAL beside a new store.
+  // aside again at the next launch, rather than a stray WAL beside a new store. A failure puts
+  // back what was moved, so that the files are as they were.
+  std::vector<std::string> moved;
+  auto undo = [&](const std::error_code& ec) {
+    why = ec.message();
+    std::error_code ignored;
+    for (const std::string& suffix : moved)
+      fs::rename(aside.string() + suffix, file.string() + suffix, ignored);
+    return std::string();
+  };
   for (const char* suffix : kCompanions) {
     std::error_code ec;
     const fs::path companion = file.string() + suffix;
     if (!fs::exists(companion, ec)) continue;
     fs::rename(companion, aside.string() + suffix, ec);
-    if (ec) {
-      why = ec.message();
-      return {};
-    }
+    if (ec) return undo(ec);
+    moved.push_back(suffix);
   }
   std::error_code ec;
   fs::rename(file, aside, ec);
-  if (ec) {
-    why = ec.message();
-    return {};
-  }
+  if (ec) return undo(ec);
   return aside.string();
 }
 
