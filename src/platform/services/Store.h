@@ -65,7 +65,8 @@ class Store {
   /// As SetInt; stored as 0/1 and remembered as a bool.
   bool SetBool(const std::string& key, bool value);
 
-  /// False when the store fell back to memory (a bad file) or was opened in memory.
+  /// False when the store fell back to memory (a file it could neither use nor set aside) or
+  /// was opened in memory.
   bool IsPersistent() const { return db_ != nullptr; }
   /// The path given to the constructor (empty for an in-memory store).
   const std::string& Path() const { return path_; }
