@@ -20,16 +20,7 @@ after(async () => {
   await server?.close();
 });
 
-// Waits until a trace record passes `match`; returns it.
-async function traceRecord(page, log, match, timeout = 30000) {
-  const start = Date.now();
-  for (;;) {
-    const found = log.trace.find(match);
-    if (found) return found;
-    if (Date.now() - start > timeout) throw new Error(`no such trace record in ${timeout} ms`);
-    await page.waitForTimeout(50);
-  }
-}
+const { traceRecord } = h;
 
 async function firstFrame(page) {
   await page.waitForFunction(() => window.Module && Module.ricochetFrames > 2, null,
@@ -43,16 +34,7 @@ async function firstFrame(page) {
 async function screenshot(page, name, { minColours = 40, probe = null } = {}) {
   const file = path.join(shots, `${name}.png`);
   const png = await page.screenshot({ path: file });
-  const stats = await page.evaluate(async ([data, probe]) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${data}`;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, c.width, c.height).data;
+  const stats = await h.readPng(page, png, ({ px, width, height, ratio }, probe) => {
     const colours = new Set();
     let lit = 0;
     for (let i = 0; i < px.length; i += 4 * 97) {
@@ -61,12 +43,11 @@ async function screenshot(page, name, { minColours = 40, probe = null } = {}) {
     }
     let probed = null;
     if (probe) {
-      const at = (Math.round(probe.y * devicePixelRatio) * c.width +
-                  Math.round(probe.x * devicePixelRatio)) * 4;
+      const at = (Math.round(probe.y * ratio) * width + Math.round(probe.x * ratio)) * 4;
       probed = [px[at], px[at + 1], px[at + 2]];
     }
-    return { colours: colours.size, lit, width: c.width, height: c.height, probed };
-  }, [png.toString('base64'), probe]);
+    return { colours: colours.size, lit, width, height, probed };
+  }, probe);
   assert.equal(stats.width, h.phone.width * h.phone.deviceScaleFactor, `${name}: the page's width`);
   assert.ok(stats.colours > minColours,
             `${name}: only ${stats.colours} colours, the game is not drawn`);

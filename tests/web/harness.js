@@ -71,8 +71,55 @@ async function phonePage(browser, deviceScaleFactor = phone.deviceScaleFactor, s
   return { context, page, log };
 }
 
+// Waits until a record of `log.trace` (a phonePage's) passes `match`; returns it.
+async function traceRecord(page, log, match, timeout = 30000) {
+  const start = Date.now();
+  for (;;) {
+    const found = log.trace.find(match);
+    if (found) return found;
+    if (Date.now() - start > timeout) throw new Error(`no such trace record in ${timeout} ms`);
+    await page.waitForTimeout(50);
+  }
+}
+
+// Decodes a screenshot (PNG bytes) in the page and returns what `reader` makes of its pixels:
+// reader({ px, width, height, ratio }, arg) runs in the page (so it uses no outside names), with
+// `px` the RGBA bytes row by row from the top and `ratio` the page's device pixel ratio.
+async function readPng(page, png, reader, arg = null) {
+  return page.evaluate(async ([data, source, arg]) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${data}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const read = (0, eval)(`(${source})`);
+    return read({ px, width: c.width, height: c.height, ratio: devicePixelRatio }, arg);
+  }, [png.toString('base64'), reader.toString(), arg]);
+}
+
+// The built page's server and the browser, started before a file's tests and stopped after them:
+// `const env = useBrowser();` then `env.server.url`, `env.browser` inside the tests.
+function useBrowser() {
+  const { before, after } = require('node:test');
+  const env = {};
+  before(async () => {
+    env.server = await serve();
+    env.browser = await launch();
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.server?.close();
+  });
+  return env;
+}
+
 function tempDir(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `ricochet-web-${name}-`));
 }
 
-module.exports = { repo, buildDir, nativeBinary, serve, launch, phone, phonePage, tempDir };
+module.exports = { repo, buildDir, nativeBinary, serve, launch, phone, phonePage, traceRecord,
+                   readPng, useBrowser, tempDir };

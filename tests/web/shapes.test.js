@@ -6,49 +6,21 @@
 'use strict';
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const h = require('./harness.js');
 
-let server, browser;
+const env = h.useBrowser();
 const shots = h.tempDir('shapes');
 
-before(async () => {
-  server = await h.serve();
-  browser = await h.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function traceRecord(page, log, match, timeout = 30000) {
-  const start = Date.now();
-  for (;;) {
-    const found = log.trace.find(match);
-    if (found) return found;
-    if (Date.now() - start > timeout) throw new Error(`no such trace record in ${timeout} ms`);
-    await page.waitForTimeout(50);
-  }
-}
+const { traceRecord } = h;
 
 // The colours of a screenshot at points given in CSS pixels, read in the page from the PNG.
 async function colours(page, file, points) {
   const png = await page.screenshot({ path: file });
-  return page.evaluate(async ([data, points]) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${data}`;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    return points.map(([x, y]) => {
-      const p = g.getImageData(Math.round(x * devicePixelRatio), Math.round(y * devicePixelRatio),
-                               1, 1).data;
-      return [p[0], p[1], p[2]];
-    });
-  }, [png.toString('base64'), points]);
+  return h.readPng(page, png, ({ px, width, ratio }, points) => points.map(([x, y]) => {
+    const at = (Math.round(y * ratio) * width + Math.round(x * ratio)) * 4;
+    return [px[at], px[at + 1], px[at + 2]];
+  }), points);
 }
 
 const black = (rgb) => rgb.every((v) => v <= 8);
@@ -61,8 +33,8 @@ const shapes = [
 
 for (const shape of shapes) {
   test(`the page on a ${shape.name} (${shape.width}x${shape.height})`, async () => {
-    const { context, page, log } = await h.phonePage(browser, 2, shape);
-    await page.goto(`${server.url}?trace=-&watch=Player`);
+    const { context, page, log } = await h.phonePage(env.browser, 2, shape);
+    await page.goto(`${env.server.url}?trace=-&watch=Player`);
     await page.waitForFunction(() => window.Module && Module.ricochetFrames > 2, null,
                                { timeout: 30000 });
     const { w, h: ph } = { w: shape.width, h: shape.height };
