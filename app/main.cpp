@@ -106,7 +106,10 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
   if (!run.watch.empty())
     engine.AddEndOfFrameHook([&](engine::Scene&) { engine::RecordWatches(engine, run.watch); });
   bool captured = run.screenshotPath.empty();
+  // Of the steps one frame runs, only the last is drawn: the others would never be seen.
+  bool draw = true;
   engine.SetRenderHook([&](engine::Scene& scene) {
+    if (!draw) return;
     if (reloader)
       reloader->Draw(engine.GetOverlay(), engine.GetInput().ScreenWidth(),
                      engine.GetInput().ScreenHeight());
@@ -119,8 +122,11 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
     }
   });
 
+  // Every step is the same game time (1/60 s unless --dt says otherwise), as in a headless run
+  // with that --dt: the drag's share of a frame and the bot's timing do not follow the display.
+  const float step = static_cast<float>(run.dt);
   engine::RunFrameLoop(
-      [&](float dt) {
+      [&](int steps) {
         if (!window->PumpEvents(engine.GetInput())) return engine::FrameResult::kStop;
         // The game clock holds while the window is in the background, and the frame after a
         // return does not count the time away.
@@ -129,13 +135,16 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
           return engine::FrameResult::kPaused;
         }
         if (reloader) reloader->Poll();
-        engine.Frame(run.dtSet ? static_cast<float>(run.dt) : dt);
+        for (int i = 0; i < steps; ++i) {
+          draw = i + 1 == steps;
+          engine.Frame(step);
+        }
         // A windowed run's trace can be followed while the game runs.
         trace.Flush();
         window->Present();
         return engine::FrameResult::kShown;
       },
-      [&] { return engine.TargetFrameRate(); });
+      run.dt);
   engine.SetRenderHook(nullptr);
   engine.GetHaptics().SetBackend(nullptr);
   return 0;

@@ -4,29 +4,66 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/core/Engine.h"
 #include "support/TempDir.h"
 
 namespace {
 
+// The shell command that plays `actions` (xdotool commands separated by ';') at the game started
+// with `args`; the game keeps its store and publisher log in `dir`, its home is that folder, and
+// what it prints goes to dir/out.
+std::string InWindowCommand(const std::string& dir, const std::string& actions,
+                            const std::string& args) {
+  return "HOME=" + dir + " XDG_DATA_HOME=" + dir + "/data " +
+         "LSAN_OPTIONS=suppressions=" + RICOCHET_TEST_SUPPORT_DIR + "/lsan-window.supp " +
+         RICOCHET_TEST_SUPPORT_DIR + "/in_window.sh " + RICOCHET_BINARY + " '" + actions +
+         "' --store " + dir + "/store.sqlite " + args + " >" + dir + "/out 2>&1";
+}
+
+int ExitStatus(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The trace lines that hold every one of `parts`.
+std::vector<std::string> Matching(const std::vector<std::string>& lines,
+                                  std::initializer_list<const char*> parts) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines) {
+    bool all = true;
+    for (const char* p : parts) all = all && l.find(p) != std::string::npos;
+    if (all) out.push_back(l);
+  }
+  return out;
+}
+
+// The x of a placement record's position.
+double PositionX(const std::string& line) {
+  size_t at = line.find("\"position\":[");
+  return at == std::string::npos ? 0 : std::stod(line.substr(at + 12));
+}
+
 class InWindow : public ::testing::Test {
  protected:
-  // Plays `actions` (xdotool commands separated by ';') at the game started with `args`; the
-  // game keeps its store and publisher log in this test's folder, and its home is that folder.
+  // Plays `actions` at the game started with `args`, in this test's folder.
   int Play(const std::string& actions, const std::string& args) {
-    std::string cmd = "HOME=" + dir_.Dir() + " XDG_DATA_HOME=" + dir_.Dir() + "/data " +
-                      "LSAN_OPTIONS=suppressions=" + RICOCHET_TEST_SUPPORT_DIR +
-                      "/lsan-window.supp " + RICOCHET_TEST_SUPPORT_DIR + "/in_window.sh " +
-                      RICOCHET_BINARY + " '" + actions + "' --store " + Store() + " " + args +
-                      " >" + dir_.Dir() + "/out 2>&1";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ExitStatus(std::system(InWindowCommand(dir_.Dir(), actions, args).c_str()));
   }
-  std::string Store() const { return dir_.Dir() + "/store.sqlite"; }
   std::string PublisherLog() const {
     return testing_support::ReadFile(dir_.Dir() + "/publisher.jsonl");
   }
@@ -73,8 +110,8 @@ TEST_F(InWindow, WithoutDevTheKeysDoNothing) {
 }
 
 TEST_F(InWindow, AFixedFrameTimePlaysAsTheHeadlessRunDoes) {
-  // With --dt every shown frame advances by it, so the bot's game in the window is the headless
-  // one: the first wall hit comes at the same time and place.
+  // With --dt every step of the game is that long (one per as much real time), so the bot's game
+  // in the window is the headless one: the first wall hit comes at the same time and place.
   ASSERT_EQ(Play("waitfor " + dir_.Dir() + "/trace.jsonl BallDecal; sleep 0.2",
                  Traced("--autoplay --dt 0.02 --scene 1")),
             0)
@@ -94,4 +131,116 @@ TEST_F(InWindow, AFixedFrameTimePlaysAsTheHeadlessRunDoes) {
                     " --seconds 20 --store " + dir_.Dir() + "/headless.sqlite --trace " + headless;
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(windowed, firstDecal(testing_support::ReadFile(headless)));
+}
+
+TEST_F(InWindow, ADragMovesThePlayerAsFarAsHeadlessAtSixtyUpdatesASecond) {
+  // The drag: pressed at (70, 700) of the 540x960 window (from its top left), 20 moves of 20 px
+  // to the right, released where it ended. The press and the release come a moment apart from
+  // the moves, as a finger's do, so that every move falls in a frame where the pointer is held.
+  const int x0 = 70, y0 = 700, moves = 20, dx = 20;
+  std::string drag = "mousemove --window WINDOW " + std::to_string(x0) + " " + std::to_string(y0) +
+                     " mousedown 1 sleep 0.3";
+  for (int i = 0; i < moves; ++i)
+    drag += " mousemove_relative " + std::to_string(dx) + " 0 sleep 0.03";
+  drag += " sleep 0.3 mouseup 1";
+  const std::string trace = dir_.Dir() + "/trace.jsonl";
+  const std::string before = dir_.Dir() + "/before.jsonl", after = dir_.Dir() + "/after.jsonl";
+  ASSERT_EQ(Play(WaitForLevel() + "sleep 1; copy " + trace + " " + before + ";" + drag +
+                     "; sleep 2; copy " + trace + " " + after,
+                 Traced("--scene 1 --screen 540x960 --watch Player")),
+            0)
+      << Output();
+
+  // Game updates (one Player placement each) over the real seconds between the two copies.
+  auto updates = [](const std::string& file) {
+    return Matching(Lines(testing_support::ReadFile(file)), {"\"placement\"", "\"Player\""});
+  };
+  auto seconds = [](const std::string& file) {
+    return std::stod(testing_support::ReadFile(file + ".time"));
+  };
+  std::vector<std::string> early = updates(before), late = updates(after);
+  ASSERT_FALSE(early.empty()) << Output();
+  ASSERT_GT(late.size(), early.size()) << Output();
+  double rate =
+      static_cast<double>(late.size() - early.size()) / (seconds(after) - seconds(before));
+  EXPECT_LE(rate, 62) << "game updates a second";
+
+  // The same drag in a headless run at the window's size, at its default 1/60 s: the pointer's
+  // y from the bottom, the moves 50 ms apart.
+  const std::string script = dir_.Dir() + "/drag.jsonl";
+  {
+    std::ofstream out(script);
+    const int y = 960 - y0;
+    out << "{\"t\":1,\"down\":[" << x0 << "," << y << "]}\n";
+    for (int i = 1; i <= moves; ++i)
+      out << "{\"t\":" << 1.25 + 0.05 * i << ",\"move\":[" << x0 + dx * i << "," << y << "]}\n";
+    out << "{\"t\":" << 1.6 + 0.05 * moves << ",\"up\":true}\n";
+  }
+  const std::string headless = dir_.Dir() + "/headless.jsonl";
+  std::string cmd = std::string(RICOCHET_BINARY) +
+                    " --headless --scene 1 --screen 540x960 --seconds 3 --watch Player --input " +
+                    script + " --trace " + headless + " 2>" + dir_.Dir() + "/headless.err";
+  ASSERT_EQ(ExitStatus(std::system(cmd.c_str())), 0)
+      << testing_support::ReadFile(dir_.Dir() + "/headless.err");
+  std::vector<std::string> reference = updates(headless);
+  ASSERT_FALSE(reference.empty());
+  double expected = PositionX(reference.back()) - PositionX(reference.front());
+  ASSERT_GT(expected, 1) << "the drag moves the player well across";
+  double moved = PositionX(updates(trace).back()) - PositionX(early.back());
+  EXPECT_NEAR(moved, expected, 0.02 * expected);
+}
+
+// The bot plays each level in a window as it does headless, at the same screen size: it wins
+// every level it wins there, and the trace up to the win is the headless one, line for line.
+// The levels play in parallel, each on its own X server, in real time: as long as the longest
+// win (about 70 s), and a small window keeps the software drawing cheap.
+TEST_F(InWindow, TheBotWinsEveryLevelItWinsHeadless) {
+  engine::EngineOptions o;
+  o.levelsDir = RICOCHET_LEVELS_DIR;
+  o.storePath = ":memory:";
+  o.echoLog = false;
+  engine::Engine engine(o);
+  ASSERT_EQ(engine.LoadSceneList(), "");
+  const int levels = static_cast<int>(engine.Scenes().size()) - 1;  // scene 0 is the entry
+  ASSERT_GT(levels, 0);
+  const std::string args = " --autoplay --screen 270x480";
+
+  std::string all;
+  std::vector<std::string> wins;  // per level, the headless win's line, or "" when not won
+  for (int level = 1; level <= levels; ++level) {
+    std::string dir = dir_.Dir() + "/level" + std::to_string(level);
+    std::filesystem::create_directories(dir);
+    std::string headless = std::string(RICOCHET_BINARY) + " --headless --seconds 150 --scene " +
+                           std::to_string(level) + args + " --trace " + dir + "/headless.jsonl";
+    ASSERT_EQ(ExitStatus(std::system(headless.c_str())), 0) << "level " << level;
+    std::vector<std::string> ends = Matching(
+        Lines(testing_support::ReadFile(dir + "/headless.jsonl")), {"RaiseLevelFinishedEvent"});
+    wins.push_back(!ends.empty() && ends[0].find("\"win\"") != std::string::npos ? ends[0] : "");
+    if (wins.back().empty()) continue;
+    std::string trace = dir + "/trace.jsonl";
+    all += "(" +
+           InWindowCommand(dir, "waitfor " + trace + " RaiseLevelFinishedEvent 300",
+                           "--scene " + std::to_string(level) + args + " --trace " + trace) +
+           "; echo $? >" + dir + "/status) & ";
+  }
+  ASSERT_FALSE(all.empty()) << "the bot wins no level headless";
+  ASSERT_EQ(ExitStatus(std::system((all + "wait").c_str())), 0);
+
+  for (int level = 1; level <= levels; ++level) {
+    if (wins[level - 1].empty()) continue;
+    std::string dir = dir_.Dir() + "/level" + std::to_string(level);
+    EXPECT_EQ(testing_support::ReadFile(dir + "/status"), "0\n")
+        << "level " << level << ": " << testing_support::ReadFile(dir + "/out");
+    std::vector<std::string> windowed = Lines(testing_support::ReadFile(dir + "/trace.jsonl"));
+    std::vector<std::string> headless = Lines(testing_support::ReadFile(dir + "/headless.jsonl"));
+    std::vector<std::string> ends = Matching(windowed, {"RaiseLevelFinishedEvent"});
+    ASSERT_FALSE(ends.empty()) << "level " << level << " has no outcome in the window";
+    EXPECT_EQ(ends[0], wins[level - 1]) << "level " << level;
+    // Line for line up to the win (the window's trace goes on until it quits).
+    size_t upTo = 0;
+    while (upTo < headless.size() && headless[upTo] != wins[level - 1]) ++upTo;
+    ASSERT_GE(windowed.size(), upTo) << "level " << level;
+    for (size_t i = 0; i <= upTo && i < headless.size(); ++i)
+      ASSERT_EQ(windowed[i], headless[i]) << "level " << level << ", trace line " << i + 1;
+  }
 }

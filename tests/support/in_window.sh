@@ -2,10 +2,14 @@
 # Plays the game in a real window on a private X server, as a player would: starts the game,
 # waits for its window, then sends it xdotool commands one by one.
 #   in_window.sh BINARY 'xdotool command; sleep 0.5; xdotool command' [GAME ARGS...]
-# Each command is an xdotool subcommand line ("key w", "mousemove 270 480 click 1"); "sleep S"
-# waits; "waitfor FILE TEXT" waits (up to 60 s) until FILE holds TEXT, so that a slow machine or
-# a sanitizer build is not outrun by the commands (TEXT has no spaces). The game is asked to quit with Escape afterwards. Exits with the game's status, or 124
-# when the X server, the game or its window does not come in time.
+# Each command is an xdotool subcommand line ("key w", "mousemove 270 480 click 1"), where the
+# word WINDOW stands for the game's window ("mousemove --window WINDOW 10 20" is relative to it);
+# "sleep S" waits; "waitfor FILE TEXT [SECONDS]" waits (up to 60 s, or SECONDS) until FILE holds
+# TEXT, so that a slow machine or a sanitizer build is not outrun by the commands (TEXT has no
+# spaces); "copy FILE DEST" copies FILE as it is at that moment and writes the real time (seconds)
+# to DEST.time, so that a test can tell how fast the game went. The game is asked to quit with
+# Escape afterwards. Exits with the game's status, or 124 when the X server, the game or its
+# window does not come in time.
 set -euo pipefail
 binary=$1
 actions=$2
@@ -35,8 +39,8 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 "$binary" "$@" &
 game=$!
 # The window is looked up again before every command: keys go to the focused window.
+window=""
 focus() {
-  local window
   window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Ricochet$" | head -n 1) || return 1
   xdotool windowfocus --sync "$window" 2>/dev/null
 }
@@ -48,12 +52,18 @@ for step in "${steps[@]}"; do
   if [ "${words[0]}" = sleep ]; then
     sleep "${words[1]}"
   elif [ "${words[0]}" = waitfor ]; then
-    for _ in $(seq 600); do
+    for _ in $(seq $((${words[3]:-60} * 10))); do
       grep -qF -- "${words[2]}" "${words[1]}" 2>/dev/null && break
       sleep 0.1
     done
+  elif [ "${words[0]}" = copy ]; then
+    cp "${words[1]}" "${words[2]}"
+    date +%s.%N >"${words[2]}.time"
   else
     focus || exit 124
+    for i in "${!words[@]}"; do
+      [ "${words[$i]}" = WINDOW ] && words[$i]=$window
+    done
     xdotool "${words[@]}"
   fi
 done

@@ -1,7 +1,10 @@
 #pragma once
-// The windowed game's frame loop. On the desktop it loops in the calling thread and paces itself
-// to the game's target frame rate; in the browser the page's animation frames drive it (at the
-// display's rate), since a page must hand control back to the browser between frames.
+// The windowed game's frame loop. The game advances in fixed steps of game time, one step per
+// step of real time (StepClock): a display refreshing faster than the steps gets frames that run
+// none, a slow one frames that run several. On the desktop the loop runs in the calling thread
+// and sleeps until the next step is due, so that it never spins where presenting does not wait
+// for the display (software GL, a driver without vsync); in the browser the page's animation
+// frames drive it, since a page must hand control back to the browser between frames.
 
 #include <functional>
 
@@ -14,11 +17,22 @@ enum class FrameResult {
   kStop,    ///< quitting: the loop ends
 };
 
-/// Calls `frame` with the seconds since the last frame shown (1/60 the first time) until it
-/// returns kStop. `targetRate` gives the frames per second to wait for after each shown frame
-/// (0: as fast as presenting allows); the browser ignores it and keeps to the display.
-/// On the desktop this returns when the loop ends. In the browser it does not return: the page
-/// keeps running, and the caller's locals stay alive for the loop to use.
-void RunFrameLoop(std::function<FrameResult(float dt)> frame, std::function<int()> targetRate);
+/// How the desktop loop tells time: seconds from any start, and a wait until such a time.
+/// The real clock unless a test fakes it; the browser always reads the page's clock.
+struct LoopClock {
+  std::function<double()> now;
+  std::function<void(double until)> sleepUntil;
+};
+
+/// The steady clock and a sleep of the calling thread.
+LoopClock RealLoopClock();
+
+/// Calls `frame` with the number of steps of `step` seconds due (1 to 4) whenever at least one
+/// is due, until it returns kStop. After kPaused the count starts again from that moment, so the
+/// time in the background is not played. On the desktop this returns when the loop ends. In the
+/// browser it does not return: the page keeps running, and the caller's locals stay alive for the
+/// loop to use; there `clock` is not used.
+void RunFrameLoop(std::function<FrameResult(int steps)> frame, double step,
+                  LoopClock clock = RealLoopClock());
 
 }  // namespace engine

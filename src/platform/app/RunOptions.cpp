@@ -36,8 +36,8 @@ const char* RunUsage() {
   --dev                developer keys and overlay
   --autoplay           a bot plays the level through the pointer
   --trace FILE         JSON-lines trace ("-": standard output, the headless default)
-  --dt SECONDS         frame time (headless default 1/60; in a window every frame advances
-                       by it instead of the clock's time, for runs that repeat exactly)
+  --dt SECONDS         frame time (default 1/60; a window runs one such step of the game
+                       per as much real time, whatever the display's refresh rate)
   --watch NAME[,NAME]  trace the placement of these entities every frame
                        (NAME.Component.field traces a field instead)
 headless only:
@@ -115,7 +115,6 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
       if (!ParseDecimal(v, s) || s <= 0 || s > 1)
         return "--dt: expected a frame time in seconds, above 0 and at most 1, got \"" + v + "\"";
       out.dt = s;
-      out.dtSet = true;
     } else if (a == "--seed") {
       uint64_t n;
       if (!value(v)) return missing();

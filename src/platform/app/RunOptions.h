@@ -26,10 +26,9 @@ struct RunOptions {
   std::string sceneList;  ///< empty: scenes.json in the levels directory
   std::optional<double> seconds;
   std::optional<int64_t> frames;
+  /// The game time of one frame; a windowed run advances in steps of it, one per `dt` of real
+  /// time, so that it plays as the headless run with the same `dt` does.
   double dt = 1.0 / 60.0;
-  /// `--dt` was given: a windowed run then advances every shown frame by `dt`, whatever the
-  /// clock says, so that it plays as the headless run with the same options does.
-  bool dtSet = false;
   uint64_t seed = 1;
   std::string storePath;  ///< empty: in memory for headless runs, the user's store otherwise
   std::string inputPath;

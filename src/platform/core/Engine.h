@@ -87,7 +87,8 @@ class Engine {
   uint64_t FrameCount() const { return frame_; }
   /// The frame time as given to `Frame`, before clamping (real time in the window).
   float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
-  /// Frames per second the window aims for (0: as fast as it can); headless runs ignore it.
+  /// Frames per second the game asks for (0: no wish); the window and the page run 60 steps a
+  /// second whatever it is (see FrameLoop.h), and headless runs ignore it.
   int TargetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   static constexpr float kFixedDeltaTime = 0.02f;
