@@ -5,6 +5,7 @@
 #include "cubes/PowerUp2048.h"
 #include "cubes/PowerUpController.h"
 #include "cubes/PowerUpQuestion.h"
+#include "cubes/UprightFaceTexts.h"
 #include "platform/data/ComponentRegistry.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void RegisterCubeComponents(engine::ComponentRegistry& registry) {
   registry.Register<PowerUp2048>("PowerUp2048");
   registry.Register<PowerUpQuestion>("PowerUpQuestion");
   registry.Register<PowerUpController>("PowerUpController");
+  registry.Register<UprightFaceTexts>("UprightFaceTexts");
 }
 
 }  // namespace game

@@ -700,6 +700,8 @@ void SceneRenderer::Impl::DrawWorldTexts(const Camera& cam) {
     const detail::TextTexture& tex = *shown->texture;
     if (!tex.texture) continue;
     float k = t->LineHeight() / static_cast<float>(kWorldTextLinePixels);
+    const float inkWidth = static_cast<float>(tex.inkWidth) * k;
+    if (t->maxWidth > 0 && inkWidth > t->maxWidth) k *= t->maxWidth / inkWidth;
     float w = static_cast<float>(tex.width) * k, h = static_cast<float>(tex.height) * k;
     const auto [l, b, r, top] = tex.InkRect(AlignX(t->alignment, 0, 0, w), -h / 2, k);
     glm::mat4 m = WorldMatrix(t->GetEntity());

@@ -28,18 +28,24 @@ class WorldText : public Component {
   /// Width of a dark rim around the glyphs, as a share of the line height (0: none), so that
   /// the text reads over light and dark ground alike (a label over the floor).
   float outline = 0.f;
+  /// The widest the glyphs may be, in the entity's units before its scale: a longer text is
+  /// drawn smaller, keeping its shape, so that it stays within (a long number on a cube face).
+  /// 0: no limit.
+  float maxWidth = 0.f;
 
   /// Line height in world units before the entity's scale.
   float LineHeight() const { return fontSize * 0.1f; }
 
-  /// Level data: "text", "color", "fontSize", "alignment", "doubleSided", "outline".
+  /// Level data: "text", "color", "fontSize", "alignment", "doubleSided", "outline",
+  /// "maxWidth".
   static void Declare(TypeBuilder<WorldText>& t) {
     t.Field("text", &WorldText::text)
         .Field("color", &WorldText::color)
         .Field("fontSize", &WorldText::fontSize)
         .Field("alignment", &WorldText::alignment)
         .Field("doubleSided", &WorldText::doubleSided)
-        .Field("outline", &WorldText::outline);
+        .Field("outline", &WorldText::outline)
+        .Field("maxWidth", &WorldText::maxWidth);
   }
 };
 

@@ -1,20 +1,26 @@
 // Number cubes: hits divide the number and score, the faces and font sizes follow, the material
 // table, the throw, the landing with its creep and pulse, the plank push-back, the warning marks
 // and the report of a removal to the enemy counter (but not of a teardown); the game's colour
-// table, read as a player reads it.
+// table and the numbers of a cube landed at the far end, read as a player on a phone reads them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cubes/UprightFaceTexts.h"
 #include "enemies/ExclamationMark.h"
+#include "game/AutoPlayer.h"
 #include "game/cubes/CubeArena.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextRasterizer.h"
 #include "platform/render/WorldText.h"
 #include "support/ColourContrast.h"
 
@@ -154,6 +160,124 @@ TEST(Enemy2048, TheGamesColourTableKeepsNeighboursApartAndItsDigitsReadable) {
           << row.health << " and " << rows[i + 1]->health;
     }
   }
+}
+
+TEST(Enemy2048, FaceTextsTurnByQuarterTurnsToTheViewsUp) {
+  // A face text placed as authored, then the cube turned about the face's normal: the text turns
+  // back by the quarter turns that undo it (to the nearest, for a turn between quarters).
+  const engine::Vec3 viewUp{0, 0.6f, 0.8f};
+  const struct {
+    engine::Vec3 authored;  // the text's Euler angles on the cube
+    float cubeTurn;         // about the face's outward normal, degrees
+    int turns;
+  } cases[] = {
+      {{90, 0, 0}, 0, 0},   {{90, 0, 0}, 90, 1},  {{90, 0, 0}, 180, 2}, {{90, 0, 0}, 270, 3},
+      {{90, 0, 0}, 200, 2}, {{90, 0, 0}, 130, 1}, {{0, 0, 0}, 0, 0},    {{0, 0, 0}, 90, 1},
+      {{0, 0, 0}, 180, 2},  {{0, 0, 0}, 340, 0},
+  };
+  for (const auto& c : cases) {
+    const engine::Quat face = engine::Quat::Euler(c.authored);
+    const engine::Vec3 normal = face * engine::Vec3{0, 0, -1};
+    const engine::Quat cube = engine::Quat::AngleAxis(c.cubeTurn, normal);
+    EXPECT_EQ(game::UprightFaceTexts::QuarterTurns(cube * face, viewUp), c.turns)
+        << c.authored.x << "," << c.authored.y << " turned " << c.cubeTurn;
+  }
+}
+
+TEST(Enemy2048, OnAPhoneTheNumbersOfACubeLandedFarthestAwayAreUprightAndLargeEnough) {
+  // The bot plays the sandbox level through the pointer; the cube that lands farthest from the
+  // player is measured the moment it lands, through the level's own camera on a 390 x 844 phone
+  // (CSS pixels): the digits on its top face and on its face turned most towards the player must
+  // read upright, at a font size (em) of at least 14 pixels. The em is the digits' line height
+  // less the font's leading; the width limit of the face, if the number is too wide, shrinks it.
+  constexpr int kWidth = 390, kHeight = 844;
+  constexpr float kLeastEm = 14.f;
+  testing_support::TestGame g(RICOCHET_LEVELS_DIR);
+  game::InstallAutoPlayer(g.E());
+  engine::Scene& s = g.Load("sandbox_cubes.json");
+  const engine::Camera* camera = engine::Camera::Main(s);
+  ASSERT_NE(camera, nullptr);
+  engine::detail::TextRasterizer font;
+  ASSERT_EQ(font.Open(RICOCHET_FONT_PATH), "");
+  // The em as a share of the line, and the inked width of a number as a share of its line.
+  const float emPerLine =
+      100.f /
+      static_cast<float>(font.RenderPoints("0", 100, engine::TextAlignment::Center).Height());
+  auto inkWidthPerLine = [&](const std::string& digits) {
+    const engine::Image img = font.Render(digits, 96, engine::TextAlignment::Center);
+    int left = img.Width(), right = -1;
+    for (int y = 0; y < img.Height(); ++y)
+      for (int x = 0; x < img.Width(); ++x)
+        if (img.Bytes()[(static_cast<size_t>(y) * static_cast<size_t>(img.Width()) +
+                         static_cast<size_t>(x)) *
+                            4 +
+                        3]) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    return static_cast<float>(right - left + 1) / 96.f;
+  };
+  struct Face {
+    float em = 0;       // pixels
+    float upright = 0;  // cosine of the screen angle between the text's up and the screen's up
+  };
+  auto measure = [&](const engine::Entity& text) {
+    const engine::WorldText& t = *text.GetComponent<engine::WorldText>();
+    float line = t.LineHeight();
+    const float ink = inkWidthPerLine(t.text) * line;
+    if (t.maxWidth > 0 && ink > t.maxWidth) line *= t.maxWidth / ink;
+    const float em = line * emPerLine * text.LossyScale().y;
+    const engine::Vec3 mid = text.Position(), up = text.Up() * (em / 2);
+    const engine::Vec3 a = camera->WorldToScreenPoint(mid - up, kWidth, kHeight);
+    const engine::Vec3 b = camera->WorldToScreenPoint(mid + up, kWidth, kHeight);
+    const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+    return Face{len, len > 0 ? dy / len : 0};
+  };
+  // Each cube is measured a second after it lands, when it has settled.
+  std::map<const game::Enemy2048*, std::pair<int, float>> landed;  // its frame and z
+  float farthest = -1e9f;
+  Face top, front;
+  std::string number;
+  for (int frame = 0; frame < 90 * 60; ++frame) {
+    g.Run(1, 1.f / 60.f);
+    for (const game::Enemy2048* cube : s.FindObjectsOfType<game::Enemy2048>()) {
+      if (!cube->cellsCollided) continue;
+      const auto [it, first] =
+          landed.emplace(cube, std::pair{frame, cube->GetEntity().Position().z});
+      if (frame != it->second.first + 60 || it->second.second < farthest) continue;
+      farthest = it->second.second;
+      number = std::to_string(cube->health);
+      const engine::Entity* topText = nullptr;
+      const engine::Entity* frontText = nullptr;
+      float topUp = -2, frontFacing = -2;
+      const engine::Vec3 towards = camera->GetEntity().Position() - cube->GetEntity().Position();
+      const engine::Vec3 flatTowards = engine::Vec3{towards.x, 0, towards.z}.Normalized();
+      for (const auto& ref : cube->healthScore) {
+        const engine::Entity& text = ref->GetEntity();
+        const engine::Vec3 normal = text.Forward() * -1.f;
+        if (normal.y > topUp) {
+          topUp = normal.y;
+          topText = &text;
+        }
+        const float facing = engine::Vec3::Dot(normal, flatTowards);
+        if (std::abs(normal.y) < 0.7f && facing > frontFacing) {
+          frontFacing = facing;
+          frontText = &text;
+        }
+      }
+      ASSERT_TRUE(topText && frontText);
+      top = measure(*topText);
+      front = measure(*frontText);
+    }
+  }
+  ASSERT_GE(landed.size(), 4u) << "the bot's level throws its cubes";
+  ASSERT_FALSE(number.empty());
+  const std::string what = "the " + number + " landed at z " + std::to_string(farthest);
+  EXPECT_GT(farthest, 6.f) << what << ": at the far end";
+  EXPECT_GE(top.em, kLeastEm) << what << ": its top face";
+  EXPECT_GE(front.em, kLeastEm) << what << ": its face towards the player";
+  EXPECT_GT(top.upright, 0.7f) << what << ": its top face reads upright";
+  EXPECT_GT(front.upright, 0.7f) << what << ": its face towards the player reads upright";
 }
 
 TEST(Enemy2048, OnlyNumberCubeBallsHitAndAForcelessBallDividesNothing) {
