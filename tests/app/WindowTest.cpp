@@ -244,3 +244,24 @@ TEST_F(InWindow, TheBotWinsEveryLevelItWinsHeadless) {
       ASSERT_EQ(windowed[i], headless[i]) << "level " << level << ", trace line " << i + 1;
   }
 }
+
+TEST_F(InWindow, AWideWindowTakesTapsInItsPortraitPictureOnly) {
+  // A 1000x400 window: the picture is 300 pixels wide in the middle, with bars of 350 beside it.
+  const std::string resize = "windowsize --sync WINDOW 1000 400; sleep 0.5;";
+  const std::string trace = dir_.Dir() + "/trace.jsonl";
+  ASSERT_EQ(Play(WaitForLevel() + resize + "mousemove --window WINDOW 30 200 click 1;" +
+                     "mousemove --window WINDOW 975 380 click 1; sleep 1",
+                 Traced("--screen 1000x400 --scene 1")),
+            0)
+      << Output();
+  EXPECT_EQ(testing_support::ReadFile(trace).find("onGameStart"), std::string::npos)
+      << "clicks on the bars start nothing";
+  std::remove(trace.c_str());
+  ASSERT_EQ(Play(WaitForLevel() + resize + "mousemove --window WINDOW 500 200 click 1;" +
+                     "waitfor " + trace + " onGameStart",
+                 Traced("--screen 1000x400 --scene 1")),
+            0)
+      << Output();
+  EXPECT_NE(testing_support::ReadFile(trace).find("onGameStart"), std::string::npos)
+      << "a click in the picture starts the level";
+}
