@@ -8,7 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "flow/LevelOrder.h"
+#include "platform/core/Engine.h"
 #include "platform/services/Store.h"
 #include "support/TempDir.h"
 
@@ -44,6 +48,13 @@ class Runner : public ::testing::Test {
 };
 
 const std::string kMinimal = std::string(RICOCHET_LEVELS_DIR) + "/minimal.json";
+
+// The game's scene list as the binary reads it: the entry scene at 0, then the levels in order.
+std::vector<engine::SceneInfo> SceneList() {
+  engine::Engine e({.levelsDir = RICOCHET_LEVELS_DIR, .storePath = ":memory:", .echoLog = false});
+  EXPECT_EQ(e.LoadSceneList(), "");
+  return e.Scenes();
+}
 const char* kTap = "{\"t\":0.5,\"down\":[540,900]}\n{\"t\":0.6,\"up\":true}\n";
 
 }  // namespace
@@ -227,7 +238,11 @@ TEST_F(Runner, DevKeysWinAndLoseAndTheScreensButtonsMoveOnOrReplay) {
 TEST_F(Runner, NextLevelFromTheLastSceneInOrderDrawsALevelInsteadOfStalling) {
   // The last scene of the list played in order: opened by its index, or resumed from a store
   // edited to hold it with the random flag off. Its success screen's button must still lead on:
-  // there is no scene after it, so the next one is drawn as in random order, among 1 to 8.
+  // there is no scene after it, so the next one is drawn as in random order, among the first
+  // levels.
+  const int count = static_cast<int>(SceneList().size());
+  const int last = count - 1;
+  const std::string lastScene = std::to_string(last);
   fs::path edited = dir_ / "edited.sqlite";
   fs::path input = Write("next.jsonl",
                          "{\"t\":0.5,\"down\":[540,400]}\n{\"t\":0.55,\"up\":true}\n"
@@ -236,13 +251,13 @@ TEST_F(Runner, NextLevelFromTheLastSceneInOrderDrawsALevelInsteadOfStalling) {
   struct Case {
     std::string start;
   };
-  const Case cases[] = {{"--scene 12"}, {"--scene 0 --store " + edited.string()}};
+  const Case cases[] = {{"--scene " + lastScene}, {"--scene 0 --store " + edited.string()}};
   for (const Case& c : cases) {
     for (int seed : {1, 2, 3}) {
       SCOPED_TRACE(c.start + " --seed " + std::to_string(seed));
       {
         engine::Store store(edited.string());
-        store.SetInt("currentSceneIndex", 12);
+        store.SetInt("currentSceneIndex", last);
         store.SetBool("loadSceneRandomly", false);
       }
       fs::path trace = dir_ / "trace.jsonl";
@@ -259,9 +274,9 @@ TEST_F(Runner, NextLevelFromTheLastSceneInOrderDrawsALevelInsteadOfStalling) {
           stored.push_back(std::stoi(l.substr(l.find("\"value\":") + 8)));
       }
       ASSERT_GE(scenes.size(), 2u) << "the button loaded a scene\n" << Slurp(trace);
-      EXPECT_EQ(scenes[scenes.size() - 2], 12);
+      EXPECT_EQ(scenes[scenes.size() - 2], last);
       EXPECT_GE(scenes.back(), 1);
-      EXPECT_LE(scenes.back(), 8);
+      EXPECT_LE(scenes.back(), game::LevelOrder::RandomLast(count));
       EXPECT_EQ(stored, std::vector<int>{scenes.back()}) << "the store names the scene loaded";
       EXPECT_NE(Slurp(trace).find(R"("key":"loadSceneRandomly","value":true)"), std::string::npos);
     }
@@ -278,14 +293,17 @@ TEST_F(Runner, AutoplayWinsTheStickmanLevelThroughThePointer) {
   EXPECT_EQ(t.find(R"("event":"onLevelFailed")"), std::string::npos);
 }
 
-TEST_F(Runner, AFreshPlayerGoesThroughTheTwelveLevelsInOrderThenAtRandom) {
+TEST_F(Runner, AFreshPlayerGoesThroughTheLevelsInOrderThenAtRandom) {
   // From the entry scene on a fresh store: each level is started with a tap, won with the dev key
-  // W, and left through the success screen's next-level button, fourteen times.
+  // W, and left through the success screen's next-level button, once per level and twice more.
+  const std::vector<engine::SceneInfo> list = SceneList();
+  const int levels = static_cast<int>(list.size()) - 1;
+  const int wins = levels + 2;
   std::string script;
   auto at = [&](double t, const std::string& action) {
     script += "{\"t\":" + std::to_string(t) + "," + action + "}\n";
   };
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < wins; ++i) {
     const double t = 1.0 + 4.0 * i;
     at(t, "\"down\":[540,400]");
     at(t + 0.05, "\"up\":true");
@@ -295,8 +313,9 @@ TEST_F(Runner, AFreshPlayerGoesThroughTheTwelveLevelsInOrderThenAtRandom) {
   }
   fs::path input = Write("levels.jsonl", script);
   fs::path trace = dir_ / "trace.jsonl";
-  Result r = Run("--headless --dev --scene 0 --seconds 58 --input " + input.string() + " --store " +
-                 (dir_ / "store.sqlite").string() + " --trace " + trace.string());
+  const std::string seconds = std::to_string(2 + 4 * wins);
+  Result r = Run("--headless --dev --scene 0 --seconds " + seconds + " --input " + input.string() +
+                 " --store " + (dir_ / "store.sqlite").string() + " --trace " + trace.string());
   ASSERT_EQ(r.code, 0) << r.err;
   std::vector<int> scenes;
   std::vector<std::string> names;
@@ -308,18 +327,20 @@ TEST_F(Runner, AFreshPlayerGoesThroughTheTwelveLevelsInOrderThenAtRandom) {
     size_t n = l.find("\"name\":\"") + 8;
     names.push_back(l.substr(n, l.find('"', n) - n));
   }
-  ASSERT_EQ(scenes.size(), 16u) << "the entry scene, twelve levels in order, two at random";
-  for (int i = 0; i <= 12; ++i) EXPECT_EQ(scenes[static_cast<size_t>(i)], i);
-  for (int i = 1; i <= 12; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "level%02d", i);
-    EXPECT_EQ(names[static_cast<size_t>(i)], name) << "each level its own scene";
+  // The entry scene opens the first level; each win loads the next, past the last at random.
+  ASSERT_EQ(scenes.size(), static_cast<size_t>(2 + wins))
+      << "the entry scene, every level in order, three at random";
+  for (int i = 0; i <= levels; ++i) {
+    EXPECT_EQ(scenes[static_cast<size_t>(i)], i);
+    EXPECT_EQ(names[static_cast<size_t>(i)], list[static_cast<size_t>(i)].name)
+        << "each level its own scene";
   }
-  for (size_t i = 13; i < scenes.size(); ++i) {
+  for (size_t i = static_cast<size_t>(levels) + 1; i < scenes.size(); ++i) {
     EXPECT_GE(scenes[i], 1);
-    EXPECT_LE(scenes[i], 8);
+    EXPECT_LE(scenes[i], game::LevelOrder::RandomLast(levels + 1));
     EXPECT_NE(scenes[i], scenes[i - 1]);
   }
-  EXPECT_NE(Slurp(trace).find(R"("key":"currentLevel","value":15)"), std::string::npos)
-      << "the level number keeps counting past 12";
+  const std::string pastTheLast = R"("key":"currentLevel","value":)" + std::to_string(wins + 1);
+  EXPECT_NE(Slurp(trace).find(pastTheLast), std::string::npos)
+      << "the level number keeps counting past the last level";
 }

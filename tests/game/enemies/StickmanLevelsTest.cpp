@@ -19,6 +19,7 @@
 #include "enemies/EnemyHandler.h"
 #include "enemies/EnemySimple.h"
 #include "enemies/EnemyTop.h"
+#include "flow/GameTypes.h"
 #include "game/AutoPlayer.h"
 #include "platform/core/Engine.h"
 #include "support/TestEngine.h"
@@ -91,7 +92,8 @@ TEST(StickmanLevelSet, AreFoundAndTogetherUseEveryKindAndEveryPickup) {
   EXPECT_GT(walkers, 0);
   EXPECT_GT(fallers, 0);
   EXPECT_GT(risers, 0);
-  EXPECT_EQ(kinds.size(), 5u) << "every kind of pickup in some level";
+  EXPECT_EQ(kinds.size(), engine::EnumNames<game::BoostType>::names.size())
+      << "every kind of pickup in some level";
 }
 
 TEST_P(StickmanLevels, TheBotWinsThroughThePointer) {
