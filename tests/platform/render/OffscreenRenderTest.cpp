@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -191,6 +193,44 @@ TEST_F(PixelScene, AOneSidedTextIsDrawnOnlyFromTheSideItIsReadFrom) {
   EXPECT_EQ(yellow(), 0) << "seen from behind";
   text->doubleSided = true;
   EXPECT_GT(yellow(), 50) << "a double-sided text shows from behind too";
+}
+
+TEST_F(PixelScene, AWorldTextKeepsWithinItsWidthAndItsRimReadsOnLightGround) {
+  auto* text = scene_->Find("Label")->GetComponent<engine::WorldText>();
+  const engine::Vec3 at = Project({0, -1.5f, 6});
+  const float unit = Project({1, -1.5f, 6}).x - at.x;  // pixels a world unit there
+  const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+  // The yellow's extent across and up the label's neighbourhood.
+  auto extent = [&](const Image& img, bool across) {
+    int lo = 1 << 20, hi = -1;
+    for (int py = y - 100; py <= y + 100; ++py)
+      for (int px = x - 150; px <= x + 150; ++px)
+        if (IsYellow(img.At(px, py))) {
+          lo = std::min(lo, across ? px : py);
+          hi = std::max(hi, across ? px : py);
+        }
+    return hi - lo + 1;
+  };
+  const Image free = Render();
+  const int width = extent(free, true), height = extent(free, false);
+  ASSERT_GT(width, unit) << "\"88\" 1.2 units tall is more than a unit wide";
+  text->maxWidth = 0.5f;
+  const Image fitted = Render();
+  EXPECT_LE(extent(fitted, true), unit * 0.5f + 2) << "within half a unit";
+  EXPECT_GE(extent(fitted, true), unit * 0.5f - 4) << "and no smaller than it must";
+  EXPECT_NEAR(extent(fitted, false) * width, height * extent(fitted, true), height * 4)
+      << "its shape kept";
+  text->maxWidth = 0;
+
+  // On white ground a plain text has no dark pixels around it; a rimmed one has its rim.
+  engine::Camera::Main(*scene_)->backgroundColor = {1, 1, 1, 1};
+  auto dark = [](Color c) { return c.r < 0.2f && c.g < 0.2f && c.b < 0.2f; };
+  EXPECT_EQ(CountPixels(Render(), x - 150, y - 100, x + 150, y + 100, dark), 0);
+  text->outline = 0.1f;
+  const Image rimmed = Render();
+  EXPECT_GT(CountPixels(rimmed, x - 150, y - 100, x + 150, y + 100, dark), 300) << "the rim";
+  EXPECT_GT(CountPixels(rimmed, x - 150, y - 100, x + 150, y + 100, IsYellow), height * 4)
+      << "the glyphs keep their colour inside it";
 }
 
 TEST_F(PixelScene, ManyObjectsCostFewDrawCalls) {
