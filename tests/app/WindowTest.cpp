@@ -205,30 +205,45 @@ TEST_F(InWindow, TheBotWinsEveryLevelItWinsHeadless) {
   ASSERT_GT(levels, 0);
   const std::string args = " --autoplay --screen 270x480";
 
+  auto folder = [&](int level) { return dir_.Dir() + "/level" + std::to_string(level); };
+  // A command run in the background that leaves its exit status in `statusFile`.
+  auto background = [](const std::string& command, const std::string& statusFile) {
+    return "(" + command + "; echo $? >" + statusFile + ") & ";
+  };
+  auto together = [](const std::string& commands) {
+    return ExitStatus(std::system((commands + "wait").c_str()));
+  };
+  std::string runs;
+  for (int level = 1; level <= levels; ++level) {
+    std::filesystem::create_directories(folder(level));
+    runs += background(std::string(RICOCHET_BINARY) + " --headless --seconds 150 --scene " +
+                           std::to_string(level) + args + " --trace " + folder(level) +
+                           "/headless.jsonl",
+                       folder(level) + "/headless.status");
+  }
+  ASSERT_EQ(together(runs), 0);
+
   std::string all;
   std::vector<std::string> wins;  // per level, the headless win's line, or "" when not won
   for (int level = 1; level <= levels; ++level) {
-    std::string dir = dir_.Dir() + "/level" + std::to_string(level);
-    std::filesystem::create_directories(dir);
-    std::string headless = std::string(RICOCHET_BINARY) + " --headless --seconds 150 --scene " +
-                           std::to_string(level) + args + " --trace " + dir + "/headless.jsonl";
-    ASSERT_EQ(ExitStatus(std::system(headless.c_str())), 0) << "level " << level;
+    std::string dir = folder(level);
+    ASSERT_EQ(testing_support::ReadFile(dir + "/headless.status"), "0\n") << "level " << level;
     std::vector<std::string> ends = Matching(
         Lines(testing_support::ReadFile(dir + "/headless.jsonl")), {"RaiseLevelFinishedEvent"});
     wins.push_back(!ends.empty() && ends[0].find("\"win\"") != std::string::npos ? ends[0] : "");
     if (wins.back().empty()) continue;
     std::string trace = dir + "/trace.jsonl";
-    all += "(" +
-           InWindowCommand(dir, "waitfor " + trace + " RaiseLevelFinishedEvent 300",
-                           "--scene " + std::to_string(level) + args + " --trace " + trace) +
-           "; echo $? >" + dir + "/status) & ";
+    all +=
+        background(InWindowCommand(dir, "waitfor " + trace + " RaiseLevelFinishedEvent 300",
+                                   "--scene " + std::to_string(level) + args + " --trace " + trace),
+                   dir + "/status");
   }
   ASSERT_FALSE(all.empty()) << "the bot wins no level headless";
-  ASSERT_EQ(ExitStatus(std::system((all + "wait").c_str())), 0);
+  ASSERT_EQ(together(all), 0);
 
   for (int level = 1; level <= levels; ++level) {
     if (wins[level - 1].empty()) continue;
-    std::string dir = dir_.Dir() + "/level" + std::to_string(level);
+    std::string dir = folder(level);
     EXPECT_EQ(testing_support::ReadFile(dir + "/status"), "0\n")
         << "level " << level << ": " << testing_support::ReadFile(dir + "/out");
     std::vector<std::string> windowed = Lines(testing_support::ReadFile(dir + "/trace.jsonl"));
@@ -239,8 +254,8 @@ TEST_F(InWindow, TheBotWinsEveryLevelItWinsHeadless) {
     // Line for line up to the win (the window's trace goes on until it quits).
     size_t upTo = 0;
     while (upTo < headless.size() && headless[upTo] != wins[level - 1]) ++upTo;
-    ASSERT_GE(windowed.size(), upTo) << "level " << level;
-    for (size_t i = 0; i <= upTo && i < headless.size(); ++i)
+    ASSERT_GT(windowed.size(), upTo) << "level " << level;
+    for (size_t i = 0; i <= upTo; ++i)
       ASSERT_EQ(windowed[i], headless[i]) << "level " << level << ", trace line " << i + 1;
   }
 }
