@@ -27,7 +27,7 @@ void Enemy2048::OnActivated() {
 void Enemy2048::OnStart() {
   SetFontSize(health, healthScore);
   ShowHealth();
-  StartRoutine(ThrowViaRigidBody());
+  ThrowAfterGameStart();
 }
 
 float Enemy2048::FontSizeFor(int _health) {

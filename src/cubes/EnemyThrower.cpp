@@ -1,5 +1,6 @@
 #include "cubes/EnemyThrower.h"
 
+#include "flow/GameEvents.h"
 #include "platform/core/Engine.h"
 
 namespace game {
@@ -14,7 +15,12 @@ void EnemyThrower::OnActivated() {
 }
 
 void EnemyThrower::OnStart() {
-  StartRoutine(Throw());
+  if (GameEvents* hub = GameEvents::gameEvents.Get())
+    hub->onGameStart.Subscribe(this, &EnemyThrower::RunHandler);
+}
+
+void EnemyThrower::RunHandler() {
+  if (IsActive()) StartRoutine(Throw());
 }
 
 engine::Routine EnemyThrower::Throw() {

@@ -1,6 +1,7 @@
 #pragma once
 // Gathers the entities of `enemies` at its own place and hides them when it becomes active, and
-// marks its throw moment in the log ("throw") `throwDelay` seconds after its first frame. It
+// marks its throw moment in the log ("throw") `throwDelay` seconds after the tap that starts the
+// level (the hub's game start), the moment the cubes' own throw delays count from. It
 // throws nothing itself (every cube throws itself), and nothing shows the hidden entities again:
 // a cube listed here takes no part in its level.
 
@@ -14,7 +15,7 @@ namespace game {
 
 class EnemyThrower : public engine::Component {
  public:
-  /// Seconds from the thrower's first frame to its throw moment.
+  /// Seconds from the start of play (the tap) to the throw moment.
   float throwDelay = 0;
   /// The entities gathered and hidden, in this order; entities that are gone are skipped.
   std::vector<engine::EntityRef> enemies;
@@ -22,6 +23,8 @@ class EnemyThrower : public engine::Component {
   void OnActivated() override;
   void OnStart() override;
 
+  /// Handler of onGameStart: runs Throw.
+  void RunHandler();
   /// Waits `throwDelay` seconds, then logs "throw".
   engine::Routine Throw();
 

@@ -8,7 +8,7 @@
 namespace game {
 
 void PowerUp2048::OnStart() {
-  StartRoutine(ThrowViaRigidBody());
+  ThrowAfterGameStart();
 }
 
 void PowerUp2048::OnContactBegin(const engine::Collision& c) {

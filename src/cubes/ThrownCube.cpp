@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flow/GameEvents.h"
 #include "platform/core/Engine.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/time/EntityTweens.h"
@@ -20,6 +21,17 @@ constexpr float kPulseStepSeconds = 0.5f;
 
 void ThrownCube::OnActivated() {
   rb = GetEntity().GetComponent<engine::Rigidbody>();
+}
+
+void ThrownCube::ThrowAfterGameStart() {
+  // The hub skips a destroyed subscriber, so a cube that goes before the tap needs no unsubscribe.
+  if (GameEvents* hub = GameEvents::gameEvents.Get())
+    hub->onGameStart.Subscribe(this, &ThrownCube::RunHandler);
+}
+
+void ThrownCube::RunHandler() {
+  // A cube hidden after it started (a thrower gathered it) takes no part in its level.
+  if (IsActive()) StartRoutine(ThrowViaRigidBody());
 }
 
 engine::Routine ThrownCube::ThrowViaRigidBody() {

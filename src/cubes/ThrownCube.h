@@ -1,7 +1,8 @@
 #pragma once
 // What number cubes and power-up cubes share. A cube waits where the level put it until
-// `throwDelay` seconds after its first frame, then jumps to the launch point and is thrown up and
-// towards the player with gravity on, spinning every physics step. Its first floor contact lands
+// `throwDelay` seconds after the tap that starts the level (the hub's game start), then jumps to
+// the launch point and is thrown up and towards the player with gravity on, spinning every
+// physics step. Nothing flies while the level waits for its tap. Its first floor contact lands
 // it: the spin stops, it creeps towards -z at `movingSpeed` and pulses without end, and a burst in
 // the colour of its mesh's slot-0 material marks the spot. Later floor contacts do nothing.
 //
@@ -23,7 +24,7 @@ class ThrownCube : public engine::Component {
   float movingSpeed = 0.2f;
   /// The launch point: the cube is moved to its world position when thrown.
   engine::EntityRef throwStartPosition;
-  /// Seconds from the cube's first frame to its throw.
+  /// Seconds from the start of play (the tap) to the cube's throw.
   float throwDelay = 0;
   /// Landed and creeping.
   bool startMoving = false;
@@ -45,6 +46,8 @@ class ThrownCube : public engine::Component {
   void OnUpdate() override;
   void OnDestroyed() override;
 
+  /// Handler of onGameStart: runs the throw routine, unless the cube is hidden.
+  void RunHandler();
   /// The throw: waits `throwDelay` seconds, then launches the cube. Run it on this component.
   engine::Routine ThrowViaRigidBody();
   /// Spawns the burst at (x, 1, z) of the cube in the colour of the mesh's slot-0 material; it is
@@ -56,6 +59,8 @@ class ThrownCube : public engine::Component {
   void DestroyVFX(engine::Entity* vfx, float time);
 
  protected:
+  /// Subscribes RunHandler to the game start; call it when the cube starts.
+  void ThrowAfterGameStart();
   /// The floor contact: lands the cube the first time, does nothing later.
   void CellsCollided();
   /// The renderer whose slot-0 material colours the burst.

@@ -2,10 +2,12 @@
 // A small number-cube arena for the cube tests (tests/fixtures/cubes/arena.json): two number
 // cubes ("Cube" showing 8, "Other" showing 16) under the enemy counter (start value 2), a
 // power-up cube under the power-up applier, a launch point at (0, 1, 6), the floor, the failure
-// line at z = -4, the player with a plank, a ball controller and a hidden thrower. The counter's
-// entity comes before the hub in the file, so that a teardown destroys the cubes while the hub
-// still stands. Every cube waits 100 s unless a test sets its `throwDelay` before the first frame.
-// Time runs in binary fractions of a second so that game time adds up exactly.
+// line at z = -4, the player with a plank, a ball controller, a hidden thrower and the
+// tap-to-start overlay. The counter's entity comes before the hub in the file, so that a teardown
+// destroys the cubes while the hub still stands. The arena is started as a player starts a level,
+// with a tap on the overlay after the first frame; throw delays count from that tap, and every
+// cube waits 100 s unless a test sets its `throwDelay` before. Time runs in binary fractions of a
+// second so that game time adds up exactly.
 
 #include <gtest/gtest.h>
 
@@ -27,14 +29,24 @@ class CubeArena {
  public:
   static constexpr float kDt = 1.f / 64.f;
 
-  /// Loads the arena; `setUp` runs before the first frame (to set delays and numbers).
+  /// Loads the arena and taps to start it; `setUp` runs before the first frame (to set delays
+  /// and numbers). The tap's frame is the last one run; with `tap` false the arena is left
+  /// waiting at the overlay after its first frame.
   template <typename F>
-  explicit CubeArena(F setUp) {
+  explicit CubeArena(F setUp, bool tap = true) {
     s = &g.Load("arena.json");
     setUp(*this);
     g.Run(1, kDt);
+    if (tap) Tap();
   }
   CubeArena() : CubeArena([](CubeArena&) {}) {}
+
+  /// A tap on the tap-to-start overlay, in one frame; the pointer is lifted in the next.
+  void Tap() {
+    g.E().GetInput().QueueDown({540, 400});
+    g.Run(1, kDt);
+    g.E().GetInput().QueueUp();
+  }
 
   /// Runs frames of kDt until `done` holds (at most 20 s); fails the test when it never does.
   template <typename F>

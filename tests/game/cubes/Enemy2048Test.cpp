@@ -302,11 +302,15 @@ TEST(Enemy2048, TwoBallsInOneStepOnADyingCubeScoreAndBurstOnce) {
   EXPECT_EQ(a.Counter().enemiesCount, 1);
 }
 
-TEST(Enemy2048, TheThrowComesThrowDelayAfterTheFirstFrameFromTheLaunchPoint) {
-  CubeArena a([](CubeArena& arena) { arena.Cube().throwDelay = 0.5f; });
+TEST(Enemy2048, TheThrowComesThrowDelayAfterTheTapFromTheLaunchPoint) {
+  CubeArena a([](CubeArena& arena) { arena.Cube().throwDelay = 0.5f; }, false);
   game::Enemy2048& cube = a.Cube();
   engine::Rigidbody& body = *cube.rb;
   const engine::Vec3 authored = cube.GetEntity().Position();
+  a.Run(3.f);
+  EXPECT_FALSE(cube.startRotation) << "the level waits for its tap";
+  EXPECT_EQ(cube.GetEntity().Position(), authored);
+  a.Tap();
   a.Run(0.5f - 2 * CubeArena::kDt);
   EXPECT_FALSE(cube.startRotation) << "still waiting";
   EXPECT_FALSE(body.UseGravity());

@@ -268,7 +268,7 @@ TEST(PowerUpQuestion, SpinsAndBobsWithoutEnd) {
   EXPECT_EQ(a.g.E().GetTweens().ActiveCount(), 0u) << "its tweens went with it";
 }
 
-TEST(EnemyThrower, HidesItsListAtItsPlaceAndLogsThrowAfterItsDelay) {
+TEST(EnemyThrower, HidesItsListAtItsPlaceAndLogsThrowItsDelayAfterTheTap) {
   struct Case {
     const char* what;
     std::vector<const char*> listed;
@@ -279,7 +279,7 @@ TEST(EnemyThrower, HidesItsListAtItsPlaceAndLogsThrowAfterItsDelay) {
       {"a cube listed twice", {"Cube", "Cube"}},
   };
   for (const Case& c : cases) {
-    CubeArena a([&](CubeArena& arena) { arena.Cube().throwDelay = 0.25f; });
+    CubeArena a([&](CubeArena& arena) { arena.Cube().throwDelay = 0.25f; }, false);
     engine::Entity* t = nullptr;  // inactive, so not found by name
     for (engine::Entity* root : a.s->Roots())
       if (root->Name() == "Thrower") t = root;
@@ -294,6 +294,9 @@ TEST(EnemyThrower, HidesItsListAtItsPlaceAndLogsThrowAfterItsDelay) {
     } else {
       EXPECT_TRUE(cube->ActiveSelf()) << c.what;
     }
+    a.Run(2.f);
+    EXPECT_EQ(a.Lines("log", "\"throw\""), 0) << c.what << ": the level waits for its tap";
+    a.Tap();
     a.Run(0.5f - CubeArena::kDt);
     EXPECT_EQ(a.Lines("log", "\"throw\""), 0) << c.what;
     a.Run(2 * CubeArena::kDt);
