@@ -6,6 +6,7 @@
 #include "flow/GameEvents.h"
 #include "platform/core/Engine.h"
 #include "player/Ball2048.h"
+#include "player/CrossLine.h"
 
 namespace game {
 
@@ -64,9 +65,20 @@ void Enemy2048::OnContactBegin(const engine::Collision& c) {
   } else if (tag == "Cells") {
     CellsCollided();
   } else if (tag == "Plank") {
+    lineHold_.PlankContactBegin();
     if (engine::Rigidbody* body = rb.Get())
       body->AddForce(GetEntity().Forward() * kPlankPushBack, engine::ForceMode::Force);
   }
+}
+
+void Enemy2048::OnContactEnd(const engine::Collision& c) {
+  if (c.other && c.other->Tag() == "Plank") lineHold_.PlankContactEnd();
+}
+
+void Enemy2048::OnUpdate() {
+  ThrownCube::OnUpdate();
+  if (engine::Entity* line = lineHold_.Advance(GetEngine().DeltaTime()))
+    if (auto* crossLine = line->GetComponent<CrossLine>()) crossLine->Fail();
 }
 
 void Enemy2048::BallHit(int force) {
@@ -98,6 +110,7 @@ void Enemy2048::ChangeMaterials(int currentHealth) {
 
 void Enemy2048::OnTriggerEnter(const engine::TriggerEvent& t) {
   if (!t.other || t.other->Tag() != "CrossLine") return;
+  lineHold_.EnterLine(*t.other);
   engine::Entity& e = GetEntity();
   const engine::Vec3 at = e.Parent() ? e.Parent()->Position() : engine::Vec3{};
   engine::Entity* mark =
@@ -106,6 +119,10 @@ void Enemy2048::OnTriggerEnter(const engine::TriggerEvent& t) {
   mark->SetPosition(e.Position() + engine::Vec3{0, kMarkHeight, 0});
   mark->SetLocalScale({kMarkScale, kMarkScale, kMarkScale});
   mark->SetRotation(engine::Quat::Identity());
+}
+
+void Enemy2048::OnTriggerExit(const engine::TriggerEvent& t) {
+  if (t.other && t.other->Tag() == "CrossLine") lineHold_.LeaveLine(*t.other);
 }
 
 void Enemy2048::OnDestroyed() {

@@ -4,7 +4,8 @@
 // divides the number by the ball's force (integer division) and scores what it took away, or 2
 // when the cube is left at 1 or below; below 2 the cube bursts and goes, otherwise it takes the
 // materials of its new number from `enemy2048Colors`. The plank pushes it back; entering the
-// failure line's volume puts a warning mark above it (one more per entry).
+// failure line's volume puts a warning mark above it (one more per entry). A cube that the plank
+// holds on the line fails the level through the line (see LineHold).
 //
 // Set-up: tag "Enemy", a BoxCollider and the ThrownCube set-up on the cube's entity, whose
 // renderer has two material slots (0 the faces, 1 the border); a direct child of the entity with
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cubes/Enemy2048Colors.h"
+#include "cubes/LineHold.h"
 #include "cubes/ThrownCube.h"
 #include "platform/render/WorldText.h"
 
@@ -33,8 +35,11 @@ class Enemy2048 : public ThrownCube {
 
   void OnActivated() override;
   void OnStart() override;
+  void OnUpdate() override;
   void OnContactBegin(const engine::Collision& c) override;
+  void OnContactEnd(const engine::Collision& c) override;
   void OnTriggerEnter(const engine::TriggerEvent& t) override;
+  void OnTriggerExit(const engine::TriggerEvent& t) override;
   void OnDestroyed() override;
 
   /// Sets the font size of every text by the digit count of `_health`: 8.5 for four digits, 10
@@ -61,6 +66,8 @@ class Enemy2048 : public ThrownCube {
  private:
   void BallHit(int force);
   void ShowHealth();
+
+  LineHold lineHold_;
 };
 
 }  // namespace game

@@ -29,12 +29,13 @@ class CubeArena {
  public:
   static constexpr float kDt = 1.f / 64.f;
 
-  /// Loads the arena and taps to start it; `setUp` runs before the first frame (to set delays
-  /// and numbers). The tap's frame is the last one run; with `tap` false the arena is left
-  /// waiting at the overlay after its first frame.
+  /// Loads the arena (or `fixture`, a scene of tests/fixtures/cubes that extends it) and taps to
+  /// start it; `setUp` runs before the first frame (to set delays and numbers). The tap's frame
+  /// is the last one run; with `tap` false the arena is left waiting at the overlay after its
+  /// first frame.
   template <typename F>
-  explicit CubeArena(F setUp, bool tap = true) {
-    s = &g.Load("arena.json");
+  explicit CubeArena(F setUp, bool tap = true, const std::string& fixture = "arena.json") {
+    s = &g.Load(fixture);
     setUp(*this);
     g.Run(1, kDt);
     if (tap) Tap();

@@ -459,3 +459,73 @@ TEST(Enemy2048, TearingTheLevelDownReportsNothing) {
     EXPECT_EQ(a.Lines("publisher", "RaiseLevelFinishedEvent"), 0);
   }
 }
+
+namespace {
+
+// Drags the pointer `dy` pixels up the screen (down for a negative `dy`) over 20 frames.
+void DragUp(CubeArena& a, float dy) {
+  engine::Input& in = a.g.E().GetInput();
+  in.QueueDown({540, 960});
+  a.g.Run(1, CubeArena::kDt);
+  for (int i = 1; i <= 20; ++i) {
+    in.QueueMove({540, 960 + dy * static_cast<float>(i) / 20});
+    a.g.Run(1, CubeArena::kDt);
+  }
+  in.QueueUp();
+  a.g.Run(1, CubeArena::kDt);
+}
+
+// The gap between the cube's face on the player's side and the plank's far face.
+float GapToThePlank(const CubeArena& a) {
+  const engine::Entity& cube = a.Cube().GetEntity();
+  const engine::Entity& plank = *a.s->Find("Plank");
+  const float half = 0.5f * 1.6f * cube.LocalScale().z;
+  return (cube.Position().z - half) - (plank.Position().z + 0.5f * plank.LocalScale().z);
+}
+
+}  // namespace
+
+TEST(Enemy2048, ACubeThePlankHoldsOnTheFailureLineFailsTheLevelWithinASecond) {
+  // tests/fixtures/cubes/line.json: the levels' failure line and player reach, and a landed cube
+  // creeping down the middle towards the plank. Without the rule the cube would rest across the
+  // line against the plank for as long as the player stood there.
+  struct Case {
+    const char* what;
+    float dragFirst;  // pixels up the screen before the cube arrives
+    float dragLater;  // pixels up the screen once it rests on the plank, 0 for none
+  };
+  const Case cases[] = {
+      {"the player stands in its way", 0, 0},
+      {"the player steps back to the end of its reach", -960, 0},
+      {"the player holds it off beyond the line, then steps back", 960, -960},
+  };
+  for (const Case& c : cases) {
+    CubeArena a([](CubeArena&) {}, true, "line.json");
+    if (c.dragFirst != 0) DragUp(a, c.dragFirst);
+    // Runs until the cube touches the plank; returns the time, or -1 after 20 s.
+    auto untilItTouches = [&] {
+      for (int i = 0; i < 20 * 64; ++i) {
+        a.g.Run(1, CubeArena::kDt);
+        if (GapToThePlank(a) < 0.01f) return a.g.E().Time();
+      }
+      return -1.0;
+    };
+    double touched = untilItTouches();
+    ASSERT_GE(touched, 0) << c.what;
+    if (c.dragLater != 0) {
+      a.Run(10.f);
+      EXPECT_EQ(a.Raises("onLevelFailed"), 0) << c.what << ": held off beyond the line";
+      EXPECT_EQ(a.Count("Mark"), 0) << c.what << ": it never reached the line";
+      DragUp(a, c.dragLater);
+      touched = untilItTouches();
+      ASSERT_GE(touched, 0) << c.what;
+    }
+    EXPECT_EQ(a.Count("Mark"), 1) << c.what << ": it rests on the line, its mark up";
+    EXPECT_EQ(a.Raises("onLevelFailed"), 0) << c.what << ": not at the touch";
+    a.RunUntil([&] { return a.Raises("onLevelFailed") > 0; });
+    EXPECT_LE(a.g.E().Time() - touched, 1.5) << c.what;
+    a.Run(3.f);
+    EXPECT_EQ(a.Raises("onLevelFailed"), 1) << c.what;
+    EXPECT_EQ(a.Lines("publisher", "\"lose\""), 1) << c.what;
+  }
+}
