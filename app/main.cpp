@@ -14,6 +14,7 @@
 #include "platform/app/RunOptions.h"
 #include "platform/app/TraceOutput.h"
 #include "platform/app/Watches.h"
+#include "platform/audio/SdlMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/window/Window.h"
@@ -100,6 +101,13 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
   }
 
   engine.GetHaptics().SetBackend(&window->Rumble());
+  // Without an audio device the game plays on silent.
+  std::unique_ptr<engine::SdlMixer> mixer =
+      engine::SdlMixer::Open(engine.Options().levelsDir + "/sounds", {}, error);
+  if (mixer)
+    engine.GetAudio().SetBackend(mixer.get());
+  else
+    std::fprintf(stderr, "ricochet: playing without sound: %s\n", error.c_str());
   // With --dev the level follows edits of its files on disk.
   std::unique_ptr<game::LevelReloader> reloader;
   if (run.dev) reloader = std::make_unique<game::LevelReloader>(engine);
@@ -131,9 +139,11 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
         // The game clock holds while the window is in the background, and the frame after a
         // return does not count the time away.
         if (!window->Focused() || window->WasInterrupted()) {
+          engine.GetAudio().SetPaused(true);
           window->WaitForEvents(100);
           return engine::FrameResult::kPaused;
         }
+        engine.GetAudio().SetPaused(false);
         if (reloader) reloader->Poll();
         for (int i = 0; i < steps; ++i) {
           draw = i + 1 == steps;
@@ -147,6 +157,7 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
       run.dt);
   engine.SetRenderHook(nullptr);
   engine.GetHaptics().SetBackend(nullptr);
+  engine.GetAudio().SetBackend(nullptr);
   return 0;
 }
 

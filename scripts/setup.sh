@@ -9,11 +9,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libbullet-dev libsdl2-dev libsdl2-ttf-dev libepoxy-dev libglm-dev
+  libbullet-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libglm-dev
   nlohmann-json3-dev libsqlite3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool sox
 )
 
 missing=()

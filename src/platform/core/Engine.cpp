@@ -42,6 +42,14 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
       [this](bool on) {
         trace_.Record("haptics_enabled", {{"value", on}});
       });
+  audio_.SetObservers(
+      [this](const SoundRequest& s) {
+        trace_.Record("sound",
+                      {{"name", s.name}, {"gain", s.gain}, {"pitch", s.pitch}, {"pan", s.pan}});
+      },
+      [this](bool on) {
+        trace_.Record("sound_enabled", {{"value", on}});
+      });
   ui_ = std::make_unique<UIRouter>();
   tweens_ = std::make_unique<Tweens>(time_, [](EntityRef r) { return r.Get() != nullptr; });
   RegisterPlatformComponents(registry_);

@@ -21,6 +21,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/data/ComponentRegistry.h"
+#include "platform/services/Audio.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Input.h"
 #include "platform/services/Log.h"
@@ -100,6 +101,7 @@ class Engine {
   Input& GetInput() { return input_; }
   Store& GetStore() { return *store_; }
   Haptics& GetHaptics() { return haptics_; }
+  Audio& GetAudio() { return audio_; }
   Random& GetRandom() { return random_; }
   Log& GetLog() { return log_; }
   Trace& GetTrace() { return trace_; }
@@ -174,6 +176,7 @@ class Engine {
   Trace trace_{time_};
   Input input_;
   Haptics haptics_;
+  Audio audio_;
   Overlay overlay_;
   Notice notice_;
   Random random_;

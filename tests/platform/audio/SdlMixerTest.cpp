@@ -1,0 +1,120 @@
+// The SDL mixer through SDL's disk audio driver: what it writes is what a speaker would get.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/SdlMixer.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// A mono 16-bit WAV of a square wave at full scale.
+void WriteSquare(const std::string& path, float hz, float seconds) {
+  const int rate = 48000, n = static_cast<int>(seconds * rate);
+  std::vector<int16_t> s(n);
+  for (int i = 0; i < n; ++i) s[i] = std::fmod(i * hz / rate, 1.f) < 0.5f ? 32767 : -32767;
+  auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<char*>(&v), 4); };
+  auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<char*>(&v), 2); };
+  std::ofstream o(path, std::ios::binary);
+  o.write("RIFF", 4);
+  u32(o, 36 + 2 * n);
+  o.write("WAVEfmt ", 8);
+  u32(o, 16), u16(o, 1), u16(o, 1), u32(o, rate), u32(o, rate * 2), u16(o, 2), u16(o, 16);
+  o.write("data", 4);
+  u32(o, 2 * n);
+  o.write(reinterpret_cast<const char*>(s.data()), 2 * n);
+}
+
+// Opens the mixer on the disk driver writing to `out`, runs `play` and lets it sound for a while.
+std::vector<float> Record(const TempDir& dir, void (*play)(engine::SdlMixer&)) {
+  std::string out = dir.Dir() + "/out.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  std::string error;
+  {
+    std::unique_ptr<engine::SdlMixer> mixer = engine::SdlMixer::Open(dir.Dir(), {}, error);
+    if (!mixer) {
+      ADD_FAILURE() << error;
+      return {};
+    }
+    EXPECT_EQ(mixer->Driver(), "disk");
+    play(*mixer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  std::string bytes = testing_support::ReadFile(out);
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  return samples;
+}
+
+float Peak(const std::vector<float>& s) {
+  float p = 0;
+  for (float v : s) p = std::max(p, std::fabs(v));
+  return p;
+}
+
+class SdlMixerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no audio device under node";
+#endif
+    for (int i = 0; i < 16; ++i)
+      WriteSquare(dir_.Dir() + "/tone" + std::to_string(i) + ".wav", 200.f + 45.f * i, 0.3f);
+  }
+  TempDir dir_;
+};
+
+TEST_F(SdlMixerTest, LoadsTheFolderAndPlaysASoundAtItsGain) {
+  std::vector<float> s = Record(dir_, [](engine::SdlMixer& m) {
+    EXPECT_EQ(m.SoundNames().size(), 16u);
+    m.Play({"tone3", 0.25f});
+    m.Play({"no such sound"});
+  });
+  ASSERT_FALSE(s.empty());
+  EXPECT_NEAR(Peak(s), 0.25f, 0.01f);
+}
+
+TEST_F(SdlMixerTest, ACrowdOfOneSoundIsAsLoudAsItsCopiesAllowed) {
+  // Each copy at a tenth of full scale; 300 at once would be 30 times full scale, three are 0.3.
+  std::vector<float> s = Record(dir_, [](engine::SdlMixer& m) {
+    for (int ball = 0; ball < 300; ++ball) m.Play({"tone0", 0.1f});
+  });
+  ASSERT_FALSE(s.empty());
+  EXPECT_NEAR(Peak(s), 3 * 0.1f, 0.02f);
+}
+
+TEST_F(SdlMixerTest, EveryVoiceAtFullScaleStaysUnderTheCeiling) {
+  std::vector<float> s = Record(dir_, [](engine::SdlMixer& m) {
+    for (int i = 0; i < 16; ++i) m.Play({"tone" + std::to_string(i), 1.f});
+  });
+  ASSERT_FALSE(s.empty());
+  EXPECT_LE(Peak(s), engine::MixerOptions{}.ceiling);
+  EXPECT_GT(Peak(s), 0.5f);
+}
+
+TEST_F(SdlMixerTest, StoppingSilencesAtOnceAndAPauseHoldsNewSounds) {
+  std::vector<float> s = Record(dir_, [](engine::SdlMixer& m) {
+    m.Play({"tone1", 1.f});
+    m.StopAll();
+    m.SetPaused(true);
+    m.Play({"tone2", 1.f});
+    m.SetPaused(false);
+  });
+  ASSERT_FALSE(s.empty());
+  // The stop comes before the device asks for its next buffer: not a sample of either sound.
+  EXPECT_EQ(Peak(s), 0.f);
+}
+
+}  // namespace
