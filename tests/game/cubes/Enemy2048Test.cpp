@@ -143,7 +143,10 @@ TEST(Enemy2048, TheGamesColourTableKeepsNeighboursApartAndItsDigitsReadable) {
   for (const auto& row : cube.enemy2048Colors) rows.push_back(&row);
   std::stable_sort(rows.begin(), rows.end(),
                    [](const auto* a, const auto* b) { return a->health < b->health; });
-  ASSERT_GE(rows.size(), 11u) << "a row for every power of two from 2 to 2048";
+  for (int n = 2; n <= 2048; n *= 2)
+    ASSERT_TRUE(
+        std::any_of(rows.begin(), rows.end(), [&](const auto* r) { return r->health == n; }))
+        << "a row for every power of two from 2 to 2048: " << n;
   ASSERT_EQ(cube.healthScore.size(), 6u);
   for (size_t i = 0; i < rows.size(); ++i) {
     const game::Enemy2048Colors& row = *rows[i];

@@ -92,6 +92,8 @@ TEST(Readability, TheBallStandsOutOnTheFloorAndEveryPickupAndPowerUpReads) {
     }
   }
   EXPECT_GT(balls, 0);
-  EXPECT_EQ(boostKinds.size(), 5u) << "every kind of pickup is in some level";
-  EXPECT_EQ(powerUpKinds.size(), 4u) << "every kind of power-up is in some level";
+  EXPECT_EQ(boostKinds.size(), engine::EnumNames<game::BoostType>::names.size())
+      << "every kind of pickup is in some level";
+  EXPECT_EQ(powerUpKinds.size(), engine::EnumNames<game::PowerUpType>::names.size())
+      << "every kind of power-up is in some level";
 }
