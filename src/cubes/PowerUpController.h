@@ -57,7 +57,10 @@ class PowerUpController : public engine::Component {
         .Field("extraBallTemplate", &PowerUpController::extraBallTemplate)
         .Field("playerMovement", &PowerUpController::playerMovement)
         .Field("plank", &PowerUpController::plank)
-        .Field("ball2048Controller", &PowerUpController::ball2048Controller);
+        .Field("ball2048Controller", &PowerUpController::ball2048Controller)
+        .Field("instantiatedTimers", &PowerUpController::instantiatedTimers)
+        .Field("lenghtenPlankStarted", &PowerUpController::lenghtenPlankStarted)
+        .Field("increaseBallForceStarted", &PowerUpController::increaseBallForceStarted);
   }
 
  private:

@@ -106,6 +106,38 @@ TEST_F(Runner, BadCommandLinesGetOneErrorLineAndExitCode2) {
   }
 }
 
+TEST_F(Runner, TheEffectAppliersStateCanBeWatched) {
+  // Both appliers of pickups keep their timer count and their running flags as fields, so a
+  // headless run can trace them; a level starts with none of its effects running.
+  struct Case {
+    std::string scene, watch, value;
+  };
+  const Case cases[] = {
+      {"2", "PowerUps.PowerUpController.instantiatedTimers", "0"},
+      {"2", "PowerUps.PowerUpController.lenghtenPlankStarted", "false"},
+      {"2", "PowerUps.PowerUpController.increaseBallForceStarted", "false"},
+      {"1", "Boosts.BoostHandler.instantiatedTimers", "0"},
+      {"1", "Boosts.BoostHandler.lenghtenPlankStarted", "false"},
+  };
+  for (const Case& c : cases) {
+    fs::path trace = dir_ / "trace.jsonl";
+    Result r = Run("--headless --scene " + c.scene + " --frames 2 --watch " + c.watch +
+                   " --trace " + trace.string());
+    ASSERT_EQ(r.code, 0) << c.watch << "\n" << r.err;
+    const std::string entity = c.watch.substr(0, c.watch.find('.'));
+    const std::string rest = c.watch.substr(entity.size() + 1);
+    const std::string component = rest.substr(0, rest.find('.'));
+    const std::string field = rest.substr(component.size() + 1);
+    const std::string line = R"("type":"field","entity":")" + entity + R"(",)";
+    const std::string value =
+        R"("component":")" + component + R"(","field":")" + field + R"(","value":)" + c.value + "}";
+    const std::string t = Slurp(trace);
+    const size_t at = t.find(line);
+    ASSERT_NE(at, std::string::npos) << c.watch << "\n" << t.substr(0, 2000);
+    EXPECT_NE(t.find(value, at), std::string::npos) << c.watch;
+  }
+}
+
 TEST_F(Runner, HelpPrintsUsage) {
   Result r = Run("--help");
   EXPECT_EQ(r.code, 0);
