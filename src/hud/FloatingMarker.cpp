@@ -1,11 +1,16 @@
-#include "hud/MarkerTweens.h"
+#include "hud/FloatingMarker.h"
 
 #include <functional>
 
+#include "platform/core/Engine.h"
 #include "platform/time/EntityTweens.h"
 
 namespace game {
 
+namespace {
+
+// An endless sequence that turns `e`'s world rotation through a full 360 degrees about y every
+// `seconds`, linearly (the whole turn, not the short way).
 engine::Tween SpinAboutY(engine::Tweens& tweens, engine::Entity& e, float seconds) {
   const engine::EntityRef ref = e.Ref();
   // The spin turns the world rotation through the full 360 degrees, so it is tweened as Euler
@@ -25,6 +30,8 @@ engine::Tween SpinAboutY(engine::Tweens& tweens, engine::Entity& e, float second
   return sequence;
 }
 
+// An endless sequence that moves `e`'s local y to `height` in a quarter of `seconds`, to -`height`
+// in half, and back to 0 in the last quarter, each step linear.
 engine::Tween BobLocalY(engine::Tweens& tweens, engine::Entity& e, float height, float seconds) {
   auto step = [&](float y, float share) {
     return engine::LocalMoveY(tweens, e, y, seconds * share).SetEase(engine::Ease::Linear);
@@ -35,6 +42,19 @@ engine::Tween BobLocalY(engine::Tweens& tweens, engine::Entity& e, float height,
       .Append(step(0.f, 0.25f))
       .SetLoops(-1);
   return sequence;
+}
+
+}  // namespace
+
+void FloatingMarker::OnStart() {
+  engine::Tweens& tweens = GetEngine().GetTweens();
+  rotationSequence = SpinAboutY(tweens, GetEntity(), rotationDuration);
+  positionSequnce = BobLocalY(tweens, GetEntity(), bobHeight_, positionDuration);
+}
+
+void FloatingMarker::OnDestroyed() {
+  rotationSequence.Kill(false);
+  positionSequnce.Kill(false);
 }
 
 }  // namespace game
