@@ -10,7 +10,8 @@ class BoxCollider : public Collider {
   /// Centre of the box, local units.
   Vec3 Center() const { return center_; }
   void SetCenter(Vec3 center);
-  /// Full edge lengths along the local axes, local units (negative values count as positive).
+  /// Full edge lengths along the local axes, local units (negative values count as positive; an
+  /// edge of 0 is reported when the world builds the collider, as for every collider).
   Vec3 Size() const { return size_; }
   void SetSize(Vec3 size);
 

@@ -1,7 +1,5 @@
 #include "platform/physics/CapsuleCollider.h"
 
-#include <cassert>
-
 namespace engine {
 
 void CapsuleCollider::SetCenter(Vec3 center) {
@@ -10,7 +8,6 @@ void CapsuleCollider::SetCenter(Vec3 center) {
 }
 
 void CapsuleCollider::SetRadius(float radius) {
-  assert(radius > 0 && "a capsule's radius must be above 0");
   radius_ = radius;
   ShapeChanged();
 }

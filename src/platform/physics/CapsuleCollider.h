@@ -20,7 +20,8 @@ class CapsuleCollider : public Collider {
   /// Centre of the capsule, local units.
   Vec3 Center() const { return center_; }
   void SetCenter(Vec3 center);
-  /// Radius of the caps and the cylinder, local units, above 0.
+  /// Radius of the caps and the cylinder, local units, above 0 (a radius of 0 or less is reported
+  /// when the world builds the collider, as for every collider).
   float Radius() const { return radius_; }
   void SetRadius(float radius);
   /// Length from end to end, caps included, local units; below twice the radius it is a sphere.

@@ -1,7 +1,5 @@
 #include "platform/physics/SphereCollider.h"
 
-#include <cassert>
-
 namespace engine {
 
 void SphereCollider::SetCenter(Vec3 center) {
@@ -10,7 +8,6 @@ void SphereCollider::SetCenter(Vec3 center) {
 }
 
 void SphereCollider::SetRadius(float radius) {
-  assert(radius > 0 && "a sphere's radius must be above 0");
   radius_ = radius;
   ShapeChanged();
 }

@@ -10,7 +10,8 @@ class SphereCollider : public Collider {
   /// Centre of the sphere, local units.
   Vec3 Center() const { return center_; }
   void SetCenter(Vec3 center);
-  /// Radius, local units, above 0.
+  /// Radius, local units, above 0 (a size of 0 or less is reported when the world builds the
+  /// collider, as for every collider).
   float Radius() const { return radius_; }
   void SetRadius(float radius);
 
