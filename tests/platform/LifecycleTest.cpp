@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SphereCollider.h"
 #include "support/TestEngine.h"
 
 using testing_support::CallLog;
@@ -267,6 +269,89 @@ TEST(Lifecycle, SpawnsStopAtTheCapWithOneLogLineAndResumeWhenCopiesGo) {
   EXPECT_NE(s.Instantiate(t), nullptr) << "room again once a copy is gone";
   EXPECT_EQ(s.Instantiate(t), nullptr);
   EXPECT_EQ(capLines(), 2u);
+}
+
+namespace {
+
+// Log lines that contain `text`.
+size_t LinesWith(engine::Engine& e, const std::string& text) {
+  size_t n = 0;
+  for (const std::string& l : e.GetLog().Lines()) n += l.find(text) != std::string::npos;
+  return n;
+}
+
+// A template of one entity, `build` giving it its components; kept under a switched-off parent
+// so that copies, spawned at the top, are active.
+template <typename F>
+engine::Template ShelvedTemplate(engine::Scene& s, const std::string& name, F build) {
+  engine::Entity* shelf = s.CreateEntity("Shelf");
+  shelf->SetActive(false);
+  engine::Entity* t = s.CreateEntity(name, shelf);
+  build(*t);
+  return engine::Template(t->Ref());
+}
+
+}  // namespace
+
+TEST(Lifecycle, SpawnsStopAtTheColliderLimitWithOneLogLineAndResumeWhenCopiesGo) {
+  TestGame g;
+  engine::Scene& s = g.Load("lifecycle.json");
+  g.Run(1);
+  // Static colliders at one spot: they never pair, so only their number counts.
+  const engine::Template t = ShelvedTemplate(
+      s, "Pebble", [](engine::Entity& e) { e.AddComponent<engine::SphereCollider>(); });
+  const size_t before = s.Physics().ColliderCount();
+  std::vector<engine::Entity*> copies;
+  while (engine::Entity* e = s.Instantiate(t)) copies.push_back(e);
+  EXPECT_EQ(copies.size(), engine::PhysicsWorld::kMaxColliders - before);
+  EXPECT_EQ(s.Physics().ColliderCount(), engine::PhysicsWorld::kMaxColliders);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.Instantiate(t), nullptr);
+  const std::string line = std::to_string(engine::PhysicsWorld::kMaxColliders) +
+                           " colliders are in the physics, the most a scene holds is " +
+                           std::to_string(engine::PhysicsWorld::kMaxColliders) +
+                           "; not spawning 'Pebble'";
+  EXPECT_EQ(LinesWith(g.E(), line), 1u) << "one line, not one per refused spawn";
+  s.Destroy(copies.back());
+  g.Run(1);
+  EXPECT_NE(s.Instantiate(t), nullptr) << "room again once a copy is gone";
+  EXPECT_EQ(s.Instantiate(t), nullptr);
+  EXPECT_EQ(LinesWith(g.E(), line), 2u);
+}
+
+TEST(Lifecycle, AtMostSoManyCopiesASecondAndOneLogLineWhileTheRateHolds) {
+  TestGame g;
+  engine::Scene& s = g.Load("lifecycle.json");
+  g.Run(1);
+  const engine::Template t = ShelvedTemplate(s, "Spark", [](engine::Entity&) {});
+  const std::string line = std::to_string(engine::Scene::kMaxSpawnsPerSecond) +
+                           " copies in a second, the most a scene makes; not spawning 'Spark'";
+  // Copies that go as fast as they come, fewer a frame than the count of live copies allows
+  // (a cap of its own), until one is refused.
+  const int perFrame = engine::Scene::kMaxSpawnsPerSecond * 3 / 4;
+  auto spawnUntilRefused = [&] {
+    int made = 0;
+    for (;;) {
+      for (int i = 0; i < perFrame; ++i) {
+        engine::Entity* e = s.Instantiate(t);
+        if (!e) return made;
+        s.Destroy(e);
+        ++made;
+      }
+      g.Run(1);
+    }
+  };
+  EXPECT_EQ(spawnUntilRefused(), engine::Scene::kMaxSpawnsPerSecond);
+  EXPECT_EQ(LinesWith(g.E(), line), 1u);
+  // Three more seconds of copies refused at the rate: still the one line.
+  for (int second = 0; second < 3; ++second) {
+    g.Run(60);
+    EXPECT_EQ(spawnUntilRefused(), engine::Scene::kMaxSpawnsPerSecond) << "a new second";
+  }
+  EXPECT_EQ(LinesWith(g.E(), line), 1u);
+  // A quiet second, then the rate is met again: a line again.
+  g.Run(130);
+  spawnUntilRefused();
+  EXPECT_EQ(LinesWith(g.E(), line), 2u);
 }
 
 TEST(Lifecycle, WhatBecomesActiveDuringAFrameStartsBeforeTheFrameIsDrawn) {

@@ -165,19 +165,41 @@ Entity* Scene::Spawn(const Template& t, Entity* parent, bool placed, Vec3 positi
   Entity* src = t.Get();
   if (!src || tearingDown_) return nullptr;
   // A spawn that spawns again (directly or through a chain) must not grow without end: past
-  // the cap, copies are refused with one log line until some of them are gone.
+  // the caps, copies are refused with one log line until some of them are gone.
   std::vector<Entity*> tree;
   CollectDepthFirst(src, tree);
-  if (spawnedAlive_ + tree.size() > kMaxSpawnedEntities) {
-    if (!spawnRefused_)
-      engine_.GetLog().Line("scene '" + name_ + "': " + std::to_string(spawnedAlive_) +
-                            " spawned entities are alive, the most a scene holds is " +
-                            std::to_string(kMaxSpawnedEntities) + "; not spawning '" + src->name_ +
-                            "' until some are gone");
-    spawnRefused_ = true;
-    return nullptr;
+  if (spawnedAlive_ + tree.size() > kMaxSpawnedEntities)
+    return RefuseSpawn(kSpawnEntities, std::to_string(spawnedAlive_) +
+                                           " spawned entities are alive, the most a scene holds "
+                                           "is " +
+                                           std::to_string(kMaxSpawnedEntities) +
+                                           "; not spawning '" + src->name_ +
+                                           "' until some are gone");
+  const size_t colliders = physics_->ColliderCount();
+  if (colliders + PhysicsWorld::CollidersOf(tree) > PhysicsWorld::kMaxColliders)
+    return RefuseSpawn(kSpawnColliders, std::to_string(colliders) +
+                                            " colliders are in the physics, the most a scene "
+                                            "holds is " +
+                                            std::to_string(PhysicsWorld::kMaxColliders) +
+                                            "; not spawning '" + src->name_ +
+                                            "' until some are gone");
+  // Copies that go as fast as they come never reach the caps: the rate is bounded too.
+  const double now = engine_.Time();
+  if (now >= spawnSecond_ + 1 || now < spawnSecond_) {
+    if (!rateRefusedThisSecond_ || now >= spawnSecond_ + 2) spawnRefused_[kSpawnRate] = false;
+    rateRefusedThisSecond_ = false;
+    spawnSecond_ = now;
+    spawnsThisSecond_ = 0;
   }
-  spawnRefused_ = false;
+  if (spawnsThisSecond_ >= kMaxSpawnsPerSecond) {
+    rateRefusedThisSecond_ = true;
+    return RefuseSpawn(kSpawnRate, std::to_string(kMaxSpawnsPerSecond) +
+                                       " copies in a second, the most a scene makes; not "
+                                       "spawning '" +
+                                       src->name_ + "' for the rest of the second");
+  }
+  spawnRefused_[kSpawnEntities] = spawnRefused_[kSpawnColliders] = false;
+  ++spawnsThisSecond_;
   std::vector<Entity*> batch;
   Entity* root = CopyTree(src, parent, false, batch);
   for (Entity* e : batch) e->spawned_ = true;
@@ -195,6 +217,12 @@ Entity* Scene::Spawn(const Template& t, Entity* parent, bool placed, Vec3 positi
                                         {"position", root->Position()}});
   MakeLive(batch);
   return root;
+}
+
+Entity* Scene::RefuseSpawn(SpawnLimit limit, const std::string& line) {
+  if (!spawnRefused_[limit]) engine_.GetLog().Line("scene '" + name_ + "': " + line);
+  spawnRefused_[limit] = true;
+  return nullptr;
 }
 
 // --- activation -----------------------------------------------------------------------------

@@ -38,10 +38,14 @@ class Scene {
   /// At most this many entities made by Instantiate (counting every entity of each copy) are
   /// alive in a scene at once.
   static constexpr size_t kMaxSpawnedEntities = 20000;
+  /// At most this many copies are made by Instantiate in one second of game time: as many as
+  /// a scene may hold, so that copies which go as fast as they come stay bounded too.
+  static constexpr int kMaxSpawnsPerSecond = 20000;
   /// Copies a template at a world position and rotation, optionally under a parent. The copy's
   /// components are created and activated at once when it is active; they start next frame.
   /// Returns nullptr when the template is gone, or (after a log line) when the copy would put
-  /// the scene over kMaxSpawnedEntities.
+  /// the scene over kMaxSpawnedEntities, its physics over PhysicsWorld::kMaxColliders, or its
+  /// copies of this second over kMaxSpawnsPerSecond.
   Entity* Instantiate(const Template& t, Vec3 position, Quat rotation, Entity* parent = nullptr);
   /// Copies a template with its own placement (local to `parent` when one is given).
   Entity* Instantiate(const Template& t, Entity* parent = nullptr);
@@ -151,8 +155,15 @@ class Scene {
   std::vector<Entity*> pendingBatch_;
   uint64_t componentOrder_ = 0;
   bool tearingDown_ = false;
-  size_t spawnedAlive_ = 0;    // entities made by Instantiate and not yet destroyed
-  bool spawnRefused_ = false;  // the cap was hit and logged; no line again until a spawn works
+  // Why a spawn was refused; each reason logs one line, then none until a copy is made again
+  // (the rate, until a whole second has passed without a refusal).
+  enum SpawnLimit { kSpawnEntities, kSpawnColliders, kSpawnRate, kSpawnLimits };
+  Entity* RefuseSpawn(SpawnLimit limit, const std::string& line);
+  size_t spawnedAlive_ = 0;  // entities made by Instantiate and not yet destroyed
+  bool spawnRefused_[kSpawnLimits] = {};
+  double spawnSecond_ = 0;    // game time the current second of copies began
+  int spawnsThisSecond_ = 0;  // copies made since then
+  bool rateRefusedThisSecond_ = false;
   std::vector<Entity*> dead_;  // destroyed, not yet freed (FlushDestroyed frees them)
 };
 

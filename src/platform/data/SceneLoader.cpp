@@ -61,6 +61,15 @@ void SceneLoader::RegisterSettings(const std::string& key, SceneSettingsReader r
   Settings()[key] = std::move(reader);
 }
 
+std::map<std::string, SceneCheck>& SceneLoader::Checks() {
+  static std::map<std::string, SceneCheck> checks;
+  return checks;
+}
+
+void SceneLoader::RegisterCheck(const std::string& name, SceneCheck check) {
+  Checks()[name] = std::move(check);
+}
+
 bool SceneLoader::ReadFile(const std::string& path, std::string& text, std::string& error) {
   // A device or a pipe could be endless, and a huge file would be read whole: refuse both
   // before reading.
@@ -163,6 +172,11 @@ class SceneBuilder {
       }
     }
     RunLoadChecks();
+    if (!SceneLoader::Checks().empty()) {
+      const std::vector<Entity*> live = LiveEntities();
+      for (const auto& [name, check] : SceneLoader::Checks())
+        if (std::string err = check(live); !err.empty()) throw LoadError{path + ": " + err};
+    }
   }
 
   /// The declared checks of the scene's components (templates are checked where they are

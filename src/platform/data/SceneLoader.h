@@ -7,10 +7,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class Engine;
+class Entity;
 class Scene;
 namespace detail {
 struct Json;
@@ -18,6 +20,9 @@ struct Json;
 
 /// Reads a scene-level settings block (e.g. "physics"); returns an error text or "".
 using SceneSettingsReader = std::function<std::string(Scene&, const detail::Json&)>;
+/// Checks a built scene as a whole, given its entities (active or not, without templates);
+/// returns an error text or "".
+using SceneCheck = std::function<std::string(const std::vector<Entity*>&)>;
 
 class SceneLoader {
  public:
@@ -27,6 +32,8 @@ class SceneLoader {
                           const std::string& levelsDir);
   /// Lets an engine subsystem own a top-level key of scene files.
   static void RegisterSettings(const std::string& key, SceneSettingsReader reader);
+  /// Lets an engine subsystem refuse scenes beyond its limits, once every entity is built.
+  static void RegisterCheck(const std::string& name, SceneCheck check);
   /// Files the game reads are at most this large.
   static constexpr uintmax_t kMaxFileBytes = 16u << 20;
   /// Reads a whole file; returns false (and sets `error`) when it cannot be read, is not a
@@ -36,6 +43,7 @@ class SceneLoader {
  private:
   friend class SceneBuilder;
   static std::map<std::string, SceneSettingsReader>& Settings();
+  static std::map<std::string, SceneCheck>& Checks();
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsLimits.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -30,6 +31,7 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
   registry.Register<SphereCollider>("SphereCollider");
   registry.Register<CapsuleCollider>("CapsuleCollider");
   SceneLoader::RegisterSettings("physics", ReadPhysicsSettings);
+  SceneLoader::RegisterCheck("physics", CheckPhysicsLimits);
 }
 
 std::string ReadPhysicsSettings(Scene& scene, const detail::Json& settings) {

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/core/Entity.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/internal/WorldImpl.h"
 
 namespace engine {
@@ -20,6 +22,17 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, ui
 
 size_t PhysicsWorld::TouchingPairCount() const {
   return impl_->TouchingPairCount();
+}
+
+size_t PhysicsWorld::ColliderCount() const {
+  return impl_->ColliderCount();
+}
+
+size_t PhysicsWorld::CollidersOf(const std::vector<Entity*>& entities) {
+  size_t n = 0;
+  for (const Entity* e : entities)
+    for (const auto& c : e->Components()) n += dynamic_cast<const Collider*>(c.get()) != nullptr;
+  return n;
 }
 
 Vec3 PhysicsWorld::Gravity() const {

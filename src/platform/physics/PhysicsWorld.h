@@ -21,6 +21,7 @@
 namespace engine {
 
 class Scene;
+class Entity;
 class Collider;
 class Rigidbody;
 namespace detail {
@@ -31,6 +32,15 @@ class PhysicsWorld {
  public:
   /// Every layer bit set: a query mask that matches all layers.
   static constexpr uint32_t kAllLayers = 0xffffffffu;
+  /// The most colliders a scene holds (a ball, a cube, a wall, a trigger: one each; a body is
+  /// made of its colliders). Bodies piled on one another cost pairs with the square of their
+  /// number: a scene file with more is refused at load, and a copy that would take the world
+  /// past it is not spawned.
+  static constexpr size_t kMaxColliders = 4096;
+  /// The most pairs of colliders whose bounds overlap (each holds its contacts) the world keeps.
+  /// Past it, new pairs do not form and their colliders pass through each other; the first
+  /// refusal writes one log line.
+  static constexpr size_t kMaxContactPairs = 32768;
 
   explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld();
@@ -51,6 +61,11 @@ class PhysicsWorld {
   std::vector<Collider*> OverlapSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers);
   /// Number of collider pairs touching after the last step (for diagnostics).
   size_t TouchingPairCount() const;
+  /// Colliders in the physics now (enabled, on active entities).
+  size_t ColliderCount() const;
+  /// The collider components of these entities, active or not: what they would bring into the
+  /// physics.
+  static size_t CollidersOf(const std::vector<Entity*>& entities);
 
   // --- settings (level data: the scene file's "physics" object) -------------------------------
   /// Whether queries report trigger colliders. Read at each query.

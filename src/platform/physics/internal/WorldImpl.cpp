@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/BulletMath.h"
 
@@ -34,12 +35,14 @@ constexpr int kDefaultSolverIterations = 6;
 // write-back.
 constexpr float kRotationWriteAngle = 1e-3f;
 
-// The pair filter: the collision matrix, and no pairs without a rigid body or within one body.
-// It runs for every candidate pair the broadphase meets, so it reads only the packed user
-// indices of the two objects (see kFilterHasBody).
+// The pair filter: the collision matrix, no pairs without a rigid body or within one body, and
+// no new pair past the world's pair limit. It runs for every candidate pair the broadphase
+// meets, so it reads only the packed user indices of the two objects (see kFilterHasBody).
 class LayerFilter : public btOverlapFilterCallback {
  public:
-  explicit LayerFilter(const std::array<uint32_t, 32>& matrix) : matrix_(matrix) {}
+  LayerFilter(const std::array<uint32_t, 32>& matrix, const btOverlappingPairCache& pairs,
+              WorldImpl& world)
+      : matrix_(matrix), pairs_(pairs), world_(world) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -47,11 +50,20 @@ class LayerFilter : public btOverlapFilterCallback {
     if (!(fa & fb & kFilterHasCollider)) return false;
     if (!((fa | fb) & kFilterHasBody)) return false;  // two static colliders never report anything
     if (a->getUserIndex2() && a->getUserIndex2() == b->getUserIndex2()) return false;  // one body
-    return (matrix_[static_cast<size_t>(fa & 31)] >> (fb & 31)) & 1u;
+    if (!((matrix_[static_cast<size_t>(fa & 31)] >> (fb & 31)) & 1u)) return false;
+    // Every pair holds a contact manifold: bodies piled on one another would take memory with
+    // the square of their number.
+    if (static_cast<size_t>(pairs_.getNumOverlappingPairs()) >= PhysicsWorld::kMaxContactPairs) {
+      world_.PairsFull();
+      return false;
+    }
+    return true;
   }
 
  private:
   const std::array<uint32_t, 32>& matrix_;
+  const btOverlappingPairCache& pairs_;
+  WorldImpl& world_;
 };
 
 // Skips the narrowphase of a pair in which neither side is dynamic and neither moved since the
@@ -249,7 +261,7 @@ WorldImpl::WorldImpl(Scene& scene) : scene_(scene) {
   // line update the tree less often.
   dbvt->m_prediction = 0.5f;
   broadphase_ = std::move(dbvt);
-  filter_ = std::make_unique<LayerFilter>(layerMatrix_);
+  filter_ = std::make_unique<LayerFilter>(layerMatrix_, *pairCache_, *this);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   solver_ = std::make_unique<ContactSolver>();
   world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -275,6 +287,14 @@ WorldImpl::~WorldImpl() {
 
 void WorldImpl::Warn(const std::string& line) {
   scene_.GetEngine().GetLog().Line("physics: " + line);
+}
+
+void WorldImpl::PairsFull() {
+  if (pairsFull_) return;
+  pairsFull_ = true;
+  Warn(std::to_string(PhysicsWorld::kMaxContactPairs) +
+       " pairs of colliders have overlapping bounds, the most a scene keeps; colliders that "
+       "meet from now on may pass through each other");
 }
 
 void WorldImpl::WarnDegenerate(ColliderRecord& c, const ColliderShape& s) {

@@ -41,6 +41,9 @@ class WorldImpl {
                                        bool hitTriggers);
 
   size_t TouchingPairCount() const { return tracker_.TouchingCount(); }
+  size_t ColliderCount() const { return colliders_.size(); }
+  /// Called by the pair filter when a pair would pass kMaxContactPairs: one log line a scene.
+  void PairsFull();
   Vec3 Gravity() const { return gravity_; }
   void SetGravity(Vec3 g);
   bool LayersCollide(int a, int b) const { return (layerMatrix_[Layer(a)] >> Layer(b)) & 1u; }
@@ -115,6 +118,7 @@ class WorldImpl {
   Vec3 gravity_{0, -9.81f, 0};
   std::array<uint32_t, 32> layerMatrix_;  // bit b of row a: layers a and b meet
   int nextBodyId_ = 0;
+  bool pairsFull_ = false;  // the pair limit was reached and logged
 };
 
 }  // namespace engine::detail
