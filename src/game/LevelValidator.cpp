@@ -14,11 +14,13 @@
 #include "platform/core/Scene.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "player/Ball.h"
 #include "player/Ball2048Controller.h"
 #include "player/BallController.h"
 #include "player/BallStickman.h"
 #include "player/PlayerMovement.h"
+#include "player/RicochetedColliders.h"
 
 namespace game {
 
@@ -281,22 +283,81 @@ void CheckPlayerRange(const engine::Scene& s, Report& r) {
   }
 }
 
-void CheckTemplates(const engine::Scene& s, Report& r) {
-  const engine::detail::CodecPtr templates = engine::detail::TemplateCodec();
+// The Template fields of a component, with their values.
+template <typename F>
+void ForEachTemplateField(const engine::Component& c, F&& f) {
+  static const engine::detail::CodecPtr templates = engine::detail::TemplateCodec();
   const engine::detail::FieldCodec& templateField = *templates;
-  const std::type_info& templateCodec = typeid(templateField);
+  const engine::ComponentType* t = c.Type();
+  if (!t) return;
+  for (const engine::FieldInfo& field : t->Fields()) {
+    const engine::detail::FieldCodec& codec = *field.codec;
+    if (typeid(codec) != typeid(templateField)) continue;
+    f(field, *static_cast<const engine::Template*>(field.Get(&c)));
+  }
+}
+
+// Why a copy of the tree at `e` could make more copies: a body of its own (which can strike
+// again) or a component that spawns in its turn. Empty when it can do neither.
+std::string SpawnsAgain(const engine::Entity* e) {
+  for (const auto& c : e->Components()) {
+    if (dynamic_cast<const engine::Rigidbody*>(c.get()))
+      return "holds a rigid body, which can strike again";
+    std::string why;
+    ForEachTemplateField(*c, [&](const engine::FieldInfo& f, const engine::Template& t) {
+      if (t && why.empty())
+        why = "spawns in its turn ('" + PathOf(e) + "', component '" + c->Type()->Name() +
+              "', field '" + f.name + "')";
+    });
+    if (!why.empty()) return why;
+  }
+  for (const engine::Entity* child : e->Children())
+    if (std::string why = SpawnsAgain(child); !why.empty()) return why;
+  return {};
+}
+
+template <typename T>
+bool Is(const engine::Component& c) {
+  return dynamic_cast<const T*>(&c) != nullptr;
+}
+
+// Fields whose template is copied at every hit: each ball strike on a surface, each entry of
+// an enemy or a cube into the failure line.
+struct HitSpawn {
+  bool (*is)(const engine::Component&);
+  const char* field;
+};
+const HitSpawn kHitSpawns[] = {
+    {Is<RicochetedColliders>, "ballDecalVFX"},
+    {Is<Enemy>, "exclamationMarkTemplate"},
+    {Is<Enemy2048>, "exclamationMarkTemplate"},
+};
+
+bool SpawnsAtEveryHit(const engine::Component& c, const engine::FieldInfo& f) {
+  for (const HitSpawn& h : kHitSpawns)
+    if (h.is(c) && f.name == h.field) return true;
+  return false;
+}
+
+void CheckTemplates(const engine::Scene& s, Report& r) {
   for (const auto& e : s.Entities()) {
     if (e->IsTemplate()) continue;
     for (const auto& owned : e->Components()) {
-      const engine::Component* c = owned.get();
-      const engine::ComponentType* t = c->Type();
-      if (!t) continue;
-      for (const engine::FieldInfo& f : t->Fields()) {
-        const engine::detail::FieldCodec& codec = *f.codec;
-        if (typeid(codec) != templateCodec) continue;
-        const auto* value = static_cast<const engine::Template*>(f.Get(c));
-        if (!*value) r.Add(e.get(), t->Name(), f.name, "no template: it must name one that exists");
-      }
+      const engine::Component& c = *owned;
+      ForEachTemplateField(c, [&](const engine::FieldInfo& f, const engine::Template& t) {
+        const std::string type = c.Type()->Name();
+        if (!t) {
+          r.Add(e.get(), type, f.name, "no template: it must name one that exists");
+          return;
+        }
+        if (!SpawnsAtEveryHit(c, f)) return;
+        const engine::Entity* copied = t.Get();
+        if (std::string why = SpawnsAgain(copied); !why.empty())
+          r.Add(e.get(), type, f.name,
+                "'" + (copied->TemplateName().empty() ? PathOf(copied) : copied->TemplateName()) +
+                    "' is spawned at every hit, and a copy " + why +
+                    ": copies would multiply until the scene's limits stop them");
+      });
     }
   }
 }

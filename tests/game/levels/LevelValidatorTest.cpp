@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "support/TempDir.h"
 #include "support/TestEngine.h"
 
 using testing_support::TestGame;
@@ -86,6 +87,13 @@ TEST(LevelValidator, EachBadFixtureGetsItsLine) {
       {"pickup_driver",
        ": entity 'StrayPickup', component 'Boost': no EnemyHandler on the pickup or above it"},
       {"malformed", ": malformed JSON at line 2, column 12"},
+      {"ball_decal",
+       ": entity 'Walls/Left Wall', component 'RicochetedColliders', field 'ballDecalVFX': "
+       "'templates/ball_stickman.json' is spawned at every hit, and a copy holds a rigid body"},
+      {"ball_decal",
+       ": entity 'Walls/Right Wall', component 'RicochetedColliders', field 'ballDecalVFX': "
+       "'Spark' is spawned at every hit, and a copy spawns in its turn ('Spark/Echo', component "
+       "'RicochetedColliders', field 'ballDecalVFX')"},
   };
   TestGame g(RICOCHET_LEVELS_DIR);
   for (const Case& c : cases) {
@@ -114,5 +122,44 @@ TEST(LevelValidator, EverySceneOfTheGamePasses) {
   for (const engine::SceneInfo& s : g.E().Scenes()) {
     std::vector<std::string> lines = v.Validate(s.path);
     EXPECT_TRUE(lines.empty()) << lines.front();
+  }
+}
+
+// Levels made to exhaust the physics are refused by the loader, and the validator says so.
+TEST(LevelValidator, LevelsBeyondThePhysicsLimitsGetTheLoadersLine) {
+  auto copies = [](int count, const std::string& entity) {
+    std::string list;
+    for (int i = 0; i < count; ++i) list += (i ? "," : "") + entity;
+    return list;
+  };
+  const std::string cube =
+      R"({"instance": "templates/number_cube.json", "position": [0, -6, 4],
+          "fields": {"Enemy2048": {"health": 8, "throwStartPosition": "launchCentre"}}})";
+  const std::string ball =
+      R"({"instance": "templates/ball_stickman.json", "position": [0, 0.3, 0]})";
+  struct Case {
+    const char* name;
+    std::string level;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"10,000 number cubes",
+       R"({"extends": "templates/mode_cubes.json", "edits": {"enemies": {"children": [)" +
+           copies(10000, cube) + "]}}}",
+       ": 10008 colliders, the most a scene holds is 4096"},
+      {"10,000 balls at one spot", R"({"entities": [)" + copies(10000, ball) + "]}",
+       ": 10000 colliders, the most a scene holds is 4096"},
+      {"300 balls at one spot", R"({"entities": [)" + copies(300, ball) + "]}",
+       ": more than 32768 pairs of colliders overlap where they are placed"},
+  };
+  testing_support::TempDir dir;
+  TestGame g(RICOCHET_LEVELS_DIR);
+  game::LevelValidator v(g.E());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("level.json", c.level);
+    std::vector<std::string> lines = v.Validate(path);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(path + c.expected, 0), 0u) << lines[0];
   }
 }
