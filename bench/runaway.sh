@@ -4,8 +4,8 @@
 #   cubes      10,000 number cubes in the cube level
 #   balls      10,000 balls placed at one spot
 #   decal      the arena's walls leave a ball, not a decal, at every ball strike
-#   balls_max  as many balls at one spot as the physics takes (PhysicsWorld::kMaxBodies less
-#              the level's own), the worst a level can do without being refused
+#   balls_max  255 balls at one spot on a floor, the most the loader takes there (every two of
+#              them are a pair, and the floor pairs with each)
 # Goal: each plays within 30 s and 1 GiB, or is refused at once. Not part of CI.
 # Usage: bench/runaway.sh [BUILD_DIR] [CASE...]
 set -euo pipefail
