@@ -547,7 +547,12 @@ const detail::TextTexture& SceneRenderer::Impl::UITextTexture(const UIText& t, c
                                                               int width, int height) {
   const Canvas* canvas = CanvasOf(e);
   float scale = canvas ? canvas->ScaleFactor(width, height) : 1.f;
-  return texts->Get(t.text, static_cast<int>(std::lround(t.fontSize * scale)), t.alignment);
+  const int line = static_cast<int>(std::lround(t.fontSize * scale));
+  const int outline = t.outline > 0
+                          ? std::max(1, static_cast<int>(std::lround(std::min(t.outline, 0.25f) *
+                                                                     static_cast<float>(line))))
+                          : 0;
+  return texts->Get(t.text, line, t.alignment, false, outline);
 }
 
 const detail::TextTexture& SceneRenderer::Impl::LabelTexture(const OverlayLabel& l) {

@@ -1,5 +1,6 @@
 #pragma once
-// A UI text: a string drawn inside its layout rectangle with a colour, a size and an alignment.
+// A UI text: a string drawn inside its layout rectangle with a colour, a size and an alignment,
+// and optionally a dark rim around its glyphs so that it reads over a light world behind it.
 
 #include <array>
 #include <string>
@@ -23,13 +24,17 @@ class UIText : public Component {
   float fontSize = 48.f;
   TextAlignment alignment = TextAlignment::Center;
   bool raycastTarget = false;
+  /// Width of a dark rim around the glyphs, as a share of the line height (0: none; at most
+  /// 0.25, and at least a pixel when set). It fades with the text's alpha.
+  float outline = 0.f;
 
   static void Declare(TypeBuilder<UIText>& t) {
     t.Field("text", &UIText::text)
         .Field("color", &UIText::color)
         .Field("fontSize", &UIText::fontSize)
         .Field("alignment", &UIText::alignment)
-        .Field("raycastTarget", &UIText::raycastTarget);
+        .Field("raycastTarget", &UIText::raycastTarget)
+        .Field("outline", &UIText::outline);
   }
 };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PlayArea.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 #include "support/TestEngine.h"
 
 using engine::Color;
@@ -425,4 +426,35 @@ TEST_F(PixelScene, OnAWideScreenTheSceneStandsInTheCentreWithBarsBeside) {
   EXPECT_TRUE(Near(img.At(px, py), kGreen)) << "the panel at " << px << ", " << py;
   EXPECT_TRUE(Near(img.At(px - area.x, py), kBlack))
       << "nothing of it where a full-width canvas would put it";
+}
+
+TEST_F(PixelScene, AnOutlinedTextReadsOverAWhiteWorld) {
+  // A white box fills the view behind the caption "HI" (x 120..420, y 150..250), yellow here so
+  // that its letters can be told from the box.
+  engine::Entity* box = scene_->Find("Box");
+  box->SetPosition({0, 0, 1.5f});
+  box->SetLocalScale({6, 6, 1});
+  box->GetComponent<engine::MeshRenderer>()->OwnMaterial()->color = {1, 1, 1, 1};
+  auto* caption = scene_->Find("Caption")->GetComponent<engine::UIText>();
+  auto dark = [](Color c) { return c.r < 0.3f && c.g < 0.3f && c.b < 0.3f; };
+  auto count = [&](const Image& img, auto&& test) {
+    return CountPixels(img, 120, 150, 420, 250, test);
+  };
+  caption->color = {1, 1, 0, 1};
+  game_.Run(1);
+  const Image plain = Render();
+  const int letters = count(plain, IsYellow);
+  ASSERT_GT(letters, 300);
+  EXPECT_EQ(count(plain, dark), 0) << "no rim unless asked for";
+
+  caption->outline = 0.06f;
+  game_.Run(1);
+  const Image rimmed = Render();
+  EXPECT_GT(count(rimmed, dark), letters / 3) << "a dark rim around the letters";
+  EXPECT_GE(count(rimmed, IsYellow), letters * 9 / 10) << "the letters drawn over their rim";
+
+  caption->color = {1, 1, 0, 0};
+  game_.Run(1);
+  const Image faded = Render();
+  EXPECT_EQ(count(faded, dark) + count(faded, IsYellow), 0) << "the rim fades with the text";
 }
