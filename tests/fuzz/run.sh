@@ -16,7 +16,7 @@ cmake --build "$build" -j "$jobs"
 
 corpus="$build/fuzz-corpus"
 crashes="$build/fuzz-crashes"
-mkdir -p "$corpus/level_loader" "$corpus/input_script" "$corpus/store" "$crashes"
+mkdir -p "$corpus/level_loader" "$corpus/input_script" "$corpus/store" "$corpus/replay" "$crashes"
 
 # A scene with every file it names (templates, the scene it extends), transitively, each after a
 # "#file PATH" line: the level loader target's input format.
@@ -60,7 +60,7 @@ rm -f "$corpus/store/"*.jsonl
 export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=()
-for target in level_loader input_script store; do
+for target in level_loader input_script store replay; do
   echo "== fuzzing $target for ${seconds}s =="
   if ! "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/$target-" \
