@@ -22,7 +22,7 @@ constexpr int kMaxScreen = 16384;
 // Positions are kept in quarter pixels when they fall on one (the window's whole pixels and the
 // scripts' round numbers do), as a change from the last such position; others as raw floats.
 constexpr double kUnitsPerPixel = 4;
-constexpr double kMaxUnits = 1 << 26;
+constexpr int64_t kMaxUnits = 1 << 26;
 // The input head byte: kind in bits 0-1, a raw position in bit 2, the frames since the last
 // input in bits 3-7 (31: more follow in a varint).
 constexpr uint8_t kRawBit = 4;
@@ -272,8 +272,12 @@ std::string DecodeBody(const char* data, size_t size, Replay& r) {
       if (in.ok && !(std::isfinite(e.position.x) && std::isfinite(e.position.y)))
         return "a pointer position is not a number";
     } else if (positioned) {
-      lastX += in.Zigzag();
-      lastY += in.Zigzag();
+      // Each change is bounded before it is added, so the sums cannot overflow.
+      const int64_t dx = in.Zigzag(), dy = in.Zigzag();
+      const auto inRange = [](int64_t v) { return v >= -2 * kMaxUnits && v <= 2 * kMaxUnits; };
+      if (in.ok && !(inRange(dx) && inRange(dy))) return "a pointer position is out of range";
+      lastX += dx;
+      lastY += dy;
       if (in.ok && !(std::fabs(static_cast<double>(lastX)) <= kMaxUnits &&
                      std::fabs(static_cast<double>(lastY)) <= kMaxUnits))
         return "a pointer position is out of range";

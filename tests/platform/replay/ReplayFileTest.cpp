@@ -146,6 +146,8 @@ TEST(ReplayFileTest, FilesThatAreNoReplaysAreRefusedBeforeReading) {
       {(dir.Path() / "missing.replay").string(), "no such file"},
       {dir.Dir(), "not a regular file"},
       {dir.Write("empty.replay", ""), "the file is empty"},
+      // Found by the fuzzer: a pointer change so large that adding it overflowed.
+      {RICOCHET_FIXTURES_DIR "/replay/pointer_overflow.replay", "out of range"},
   };
   for (const Case& c : cases) {
     Replay out;
