@@ -4,6 +4,7 @@
 
 #include "enemies/EnemyHandler.h"
 #include "flow/GameEvents.h"
+#include "flow/SoundCues.h"
 #include "platform/core/Engine.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Renderer.h"
@@ -79,6 +80,7 @@ void Boost::Collect(engine::Entity* by) {
   if (e.IsDestroyRequested()) return;
   if (GameEvents* hub = GameEvents::gameEvents.Get())
     hub->CollisionBoost(boostType, e.Ref(), by->Ref());
+  SoundCues::Play(GetEngine(), &SoundCues::boost, e.Position());
   CellsCollidedVFX();
   GetScene().Destroy(&e);
 }

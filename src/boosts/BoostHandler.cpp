@@ -2,6 +2,7 @@
 
 #include "enemies/Enemy.h"
 #include "flow/GameEvents.h"
+#include "flow/SoundCues.h"
 #include "hud/PowerUpTimer.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
@@ -46,6 +47,7 @@ void BoostHandler::StartBoost(BoostType boostType, engine::EntityRef boostPositi
 }
 
 void BoostHandler::ExtraBall(engine::Vec3 at) {
+  SoundCues::Play(GetEngine(), &SoundCues::extraBall, at);
   if (BallController* controller = ballController.Get())
     controller->InstantiateBall({at.x, ballYPos, at.z});
 }
@@ -61,6 +63,7 @@ void BoostHandler::KillingRandomEnemy() {
     Enemy* enemy = pick ? pick->GetComponent<Enemy>() : nullptr;
     if (!enemy) continue;
     InstantiateVFX(lightningVFX, pick->Position());
+    SoundCues::Play(GetEngine(), &SoundCues::lightning, pick->Position());
     // Run here, so that the routine outlives the enemy.
     StartRoutine(enemy->DestoyingViaBoost());
     return;
@@ -81,6 +84,7 @@ void BoostHandler::LengthenPlank() {
 
 void BoostHandler::Bomb(engine::Vec3 at) {
   InstantiateVFX(grenadeExplosionVFX, at);
+  SoundCues::Play(GetEngine(), &SoundCues::bomb, at);
   for (engine::Collider* collider :
        GetScene().Physics().OverlapSphere(at, bombRadius, kEnemyLayerMask))
     if (auto* enemy = collider->GetEntity().GetComponent<Enemy>()) enemy->ExplodeBomb(bombDamage);

@@ -1,9 +1,11 @@
 #include "cubes/Enemy2048.h"
 
+#include <cmath>
 #include <string>
 
 #include "enemies/EnemyController.h"
 #include "flow/GameEvents.h"
+#include "flow/SoundCues.h"
 #include "platform/core/Engine.h"
 #include "player/Ball2048.h"
 #include "player/CrossLine.h"
@@ -91,10 +93,14 @@ void Enemy2048::BallHit(int force) {
     hub->AddScore(health > 1 ? old - health : kLastHitScore);
   ShowHealth();
   if (health < kSmallestNumber) {
+    SoundCues::Play(GetEngine(), &SoundCues::cubeBurst, GetEntity().Position());
     AfterThrowVFX();
     GetScene().Destroy(&GetEntity());
     return;
   }
+  // Higher numbers sound higher: 2 at the bottom of the cue's range, 2048 at the top.
+  SoundCues::Play(GetEngine(), &SoundCues::cubeHit, GetEntity().Position(),
+                  (std::log2(static_cast<float>(health)) - 1.f) / 10.f);
   ChangeMaterials(health);
 }
 
@@ -112,6 +118,7 @@ void Enemy2048::OnTriggerEnter(const engine::TriggerEvent& t) {
   if (!t.other || t.other->Tag() != "CrossLine") return;
   lineHold_.EnterLine(*t.other);
   engine::Entity& e = GetEntity();
+  SoundCues::Play(GetEngine(), &SoundCues::warning, e.Position());
   const engine::Vec3 at = e.Parent() ? e.Parent()->Position() : engine::Vec3{};
   engine::Entity* mark =
       GetScene().Instantiate(exclamationMarkTemplate, at, engine::Quat::Identity(), &e);

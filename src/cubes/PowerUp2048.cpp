@@ -1,6 +1,7 @@
 #include "cubes/PowerUp2048.h"
 
 #include "flow/GameEvents.h"
+#include "flow/SoundCues.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "player/Ball2048.h"
@@ -35,6 +36,7 @@ void PowerUp2048::Collect(engine::EntityRef collecting) {
   if (e.IsDestroyRequested()) return;
   if (GameEvents* hub = GameEvents::gameEvents.Get())
     hub->ColliderPowerUp(powerUpType, e.Ref(), collecting);
+  SoundCues::Play(GetEngine(), &SoundCues::powerUp, e.Position());
   AfterThrowVFX();
   GetScene().Destroy(&e);
 }

@@ -2,6 +2,7 @@
 
 #include "cubes/Enemy2048.h"
 #include "flow/GameEvents.h"
+#include "flow/SoundCues.h"
 #include "hud/PowerUpTimer.h"
 #include "platform/core/Engine.h"
 #include "player/Ball2048.h"
@@ -44,6 +45,7 @@ void PowerUpController::ExtraBall(engine::EntityRef powerUpPosition) {
   if (!controller || !at) return;
   const engine::Entity* height = extraBallTemplate.Get();
   const engine::Vec3 p = at->Position();
+  SoundCues::Play(GetEngine(), &SoundCues::extraBall, p);
   controller->InstantiateBall({p.x, height ? height->Position().y : p.y, p.z});
 }
 
@@ -56,6 +58,7 @@ void PowerUpController::DeleteRandomEnemy() {
     engine::Entity* pick = enemies[static_cast<size_t>(random.Range(0, n - 1))];
     const auto* cube = pick->GetComponent<Enemy2048>();
     if (cube && cube->startMoving) {
+      SoundCues::Play(GetEngine(), &SoundCues::lightning, pick->Position());
       GetScene().Destroy(pick);
       return;
     }

@@ -4,6 +4,7 @@
 #include "enemies/EnemyHandler.h"
 #include "enemies/EnemyHealthBar.h"
 #include "flow/GameEvents.h"
+#include "flow/SoundCues.h"
 #include "hud/VibrationSetting.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -53,6 +54,7 @@ void Enemy::OnTriggerEnter(const engine::TriggerEvent& t) {
   if (!t.other || t.other->Tag() != "CrossLine" || exclamationMarkTrigger) return;
   exclamationMarkTrigger = true;
   engine::Entity& e = GetEntity();
+  SoundCues::Play(GetEngine(), &SoundCues::warning, e.Position());
   engine::Vec3 at = e.Position() + engine::Vec3{0, kMarkerHeight, 0};
   if (engine::Entity* mark =
           GetScene().Instantiate(exclamationMarkTemplate, at, engine::Quat::Identity(), &e))
@@ -70,6 +72,8 @@ void Enemy::TakeDamage(int damage) {
     bar->HealthAnimation(0, fraction, kBarAnimationSeconds);
   }
   if (GameEvents* hub = GameEvents::gameEvents.Get()) hub->AddScore(damage);
+  SoundCues::Play(GetEngine(), health <= 0 ? &SoundCues::enemyDeath : &SoundCues::enemyHit,
+                  GetEntity().Position());
   if (health <= 0) {
     GetEngine().GetHaptics().Play(engine::HapticPreset::Success);
     if (EnemyHealthBar* bar = Bar()) bar->DestroyThis();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/GameEvents.h"
+#include "flow/SoundCues.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Store.h"
 #include "publisher/VelmoraIntegration.h"
@@ -31,6 +32,7 @@ void LevelManager::OnDestroyed() {
 
 void LevelManager::LevelSuccess() {
   Report(GetEngine(), LevelFinishedResult::win);
+  SoundCues::Play(GetEngine(), &SoundCues::won);
   if (engine::Entity* t = confettiTemplate.Get()) {
     engine::Entity* camera = mainCamera.Get();
     if (engine::Entity* confetti =
@@ -42,6 +44,7 @@ void LevelManager::LevelSuccess() {
 
 void LevelManager::LevelFailed() {
   Report(GetEngine(), LevelFinishedResult::lose);
+  SoundCues::Play(GetEngine(), &SoundCues::failed);
   StartRoutine(ShowScreen(levelFailedUI, 0.5f));
 }
 

@@ -9,6 +9,7 @@
 #include "flow/LevelManager.h"
 #include "flow/LevelName.h"
 #include "flow/LevelSuccessUI.h"
+#include "flow/SoundCues.h"
 #include "flow/TapToStart.h"
 #include "flow/UIEvents.h"
 #include "hud/AimHint.h"
@@ -37,6 +38,7 @@ namespace game {
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<GameEvents>("GameEvents");
   registry.Register<UIEvents>("UIEvents");
+  registry.Register<SoundCues>("SoundCues");
   registry.Register<TapToStart>("TapToStart");
   registry.Register<EntryScene>("EntryScene");
   registry.Register<LevelName>("LevelName");

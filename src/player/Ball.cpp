@@ -1,6 +1,7 @@
 #include "player/Ball.h"
 
 #include "flow/GameEvents.h"
+#include "flow/SoundCues.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Trail.h"
@@ -52,10 +53,15 @@ void Ball::OnContactBegin(const engine::Collision& c) {
   if (tag == "Ricocheted" || tag == "Enemy" || tag == "Ball") {
     RichochetAfterCollide(c);
     SurfaceHit();
+    // An enemy sounds its own hit.
+    if (tag != "Enemy") SoundCues::Play(GetEngine(), &SoundCues::wall, GetEntity().Position());
   } else if (tag == "Plank") {
     RichochetAfterCollide(c);
     SurfaceHit();
     PlankHit();
+    // The pitch climbs with the speed the hit gave the ball.
+    SoundCues::Play(GetEngine(), &SoundCues::plank, GetEntity().Position(),
+                    maxSpeed > 0 ? startSpeed / maxSpeed : 0.f);
   } else if (tag == "Cells" && !cellsCollided) {
     cellsCollided = true;
     if (engine::Rigidbody* body = rb.Get()) {

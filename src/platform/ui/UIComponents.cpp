@@ -4,6 +4,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIClickSound.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 
@@ -15,6 +16,7 @@ void RegisterUIComponents(ComponentRegistry& registry) {
   registry.Register<UIImage>("UIImage");
   registry.Register<UIText>("UIText");
   registry.Register<UIButton>("UIButton");
+  registry.Register<UIClickSound>("UIClickSound");
 }
 
 }  // namespace engine

@@ -109,3 +109,24 @@ TEST_F(SettingsWindow, OnAndOffDifferAtAGlance) {
   EXPECT_EQ(sw->GetComponent<engine::UIText>()->text, "ON");
   EXPECT_EQ(sw->GetComponent<engine::UIImage>()->color, on);
 }
+
+TEST_F(SettingsWindow, EachControlTappedClicks) {
+  auto clicks = [&] {
+    size_t n = 0;
+    for (const std::string& l : g_.TraceLines("sound"))
+      n += l.find("\"name\":\"button\"") != std::string::npos;
+    return n;
+  };
+  Open();
+  EXPECT_EQ(clicks(), 1u) << "the settings icon";
+  Tap(g_, CentreOf(Active(g_, "Vibration")));
+  EXPECT_EQ(clicks(), 2u) << "the vibration switch";
+  engine::Entity* panel = Active(g_, "Panel");
+  auto r = engine::ScreenRect(*panel, kW, kH);
+  ASSERT_TRUE(r);
+  Tap(g_, {r->Center().x, r->min.y + r->Size().y * 0.1f});
+  EXPECT_EQ(clicks(), 2u) << "the panel itself is no control";
+  Tap(g_, CentreOf(Active(g_, "Close")));
+  EXPECT_EQ(Active(g_, "SettingsWindow"), nullptr);
+  EXPECT_EQ(clicks(), 3u) << "the close button";
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -115,6 +116,29 @@ TEST_F(SdlMixerTest, StoppingSilencesAtOnceAndAPauseHoldsNewSounds) {
   ASSERT_FALSE(s.empty());
   // The stop comes before the device asks for its next buffer: not a sample of either sound.
   EXPECT_EQ(Peak(s), 0.f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SdlMixerSounds, EveryShippedSoundDecodesAndIsHeard) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "no audio device under node";
+#endif
+  TempDir dir;
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (dir.Dir() + "/out.raw").c_str(), 1);
+  std::string error;
+  std::unique_ptr<engine::SdlMixer> mixer =
+      engine::SdlMixer::Open(std::string(RICOCHET_LEVELS_DIR) + "/sounds", {}, error);
+  ASSERT_TRUE(mixer) << error;
+  size_t files = 0;
+  for (const auto& f :
+       std::filesystem::directory_iterator(std::string(RICOCHET_LEVELS_DIR) + "/sounds"))
+    files += f.path().extension() == ".ogg";
+  EXPECT_GE(files, 15u);
+  EXPECT_EQ(mixer->SoundNames().size(), files) << "a file that does not decode";
 }
 
 }  // namespace

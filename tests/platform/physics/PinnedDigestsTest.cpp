@@ -27,6 +27,19 @@ std::string Hex(uint64_t value, int digits) {
   return text;
 }
 
+// The trace without its sound lines: what the game plays, not what it sounds like.
+std::string WithoutSounds(const std::string& text) {
+  std::string kept;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.substr(at, end - at).find("\"type\":\"sound\"") == std::string::npos)
+      kept.append(text, at, end - at);
+    at = end;
+  }
+  return kept;
+}
+
 // FNV-1a, 64 bits, over the bytes of a text.
 uint64_t Hash(const std::string& text) {
   uint64_t h = 14695981039346656037ull;
@@ -63,7 +76,7 @@ TEST(PinnedPhysics, TheBotPlaysTheseLevelsAsItDid) {
                             " --headless --autoplay --seconds 30 --trace-physics --scene " +
                             RICOCHET_LEVELS_DIR + "/" + level.scene + " --trace " + trace;
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    const std::string text = testing_support::ReadFile(trace);
+    const std::string text = WithoutSounds(testing_support::ReadFile(trace));
     ASSERT_GT(text.size(), 0u) << cmd;
     EXPECT_EQ(Hex(Hash(text), 16), level.traceHash)
         << level.scene << ": now " << Hex(Hash(text), 16);
