@@ -315,6 +315,12 @@ TEST(Lifecycle, SpawnsStopAtTheColliderLimitWithOneLogLineAndResumeWhenCopiesGo)
   g.Run(1);
   EXPECT_NE(s.Instantiate(t), nullptr) << "room again once a copy is gone";
   EXPECT_EQ(s.Instantiate(t), nullptr);
+  EXPECT_EQ(LinesWith(g.E(), line), 1u) << "copies that come and go at the limit: no new line";
+  // Two quiet seconds, then the limit is met again: a line again.
+  s.Destroy(copies.front());
+  g.Run(130);
+  EXPECT_NE(s.Instantiate(t), nullptr);
+  EXPECT_EQ(s.Instantiate(t), nullptr);
   EXPECT_EQ(LinesWith(g.E(), line), 2u);
 }
 
@@ -348,7 +354,7 @@ TEST(Lifecycle, AtMostSoManyCopiesASecondAndOneLogLineWhileTheRateHolds) {
     EXPECT_EQ(spawnUntilRefused(), engine::Scene::kMaxSpawnsPerSecond) << "a new second";
   }
   EXPECT_EQ(LinesWith(g.E(), line), 1u);
-  // A quiet second, then the rate is met again: a line again.
+  // Two quiet seconds, then the rate is met again: a line again.
   g.Run(130);
   spawnUntilRefused();
   EXPECT_EQ(LinesWith(g.E(), line), 2u);

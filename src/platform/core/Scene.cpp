@@ -186,19 +186,15 @@ Entity* Scene::Spawn(const Template& t, Entity* parent, bool placed, Vec3 positi
   // Copies that go as fast as they come never reach the caps: the rate is bounded too.
   const double now = engine_.Time();
   if (now >= spawnSecond_ + 1 || now < spawnSecond_) {
-    if (!rateRefusedThisSecond_ || now >= spawnSecond_ + 2) spawnRefused_[kSpawnRate] = false;
-    rateRefusedThisSecond_ = false;
     spawnSecond_ = now;
     spawnsThisSecond_ = 0;
   }
-  if (spawnsThisSecond_ >= kMaxSpawnsPerSecond) {
-    rateRefusedThisSecond_ = true;
+  if (spawnsThisSecond_ >= kMaxSpawnsPerSecond)
     return RefuseSpawn(kSpawnRate, std::to_string(kMaxSpawnsPerSecond) +
                                        " copies in a second, the most a scene makes; not "
                                        "spawning '" +
                                        src->name_ + "' for the rest of the second");
-  }
-  spawnRefused_[kSpawnEntities] = spawnRefused_[kSpawnColliders] = false;
+  refusals_[kSpawnEntities].logged = false;
   ++spawnsThisSecond_;
   std::vector<Entity*> batch;
   Entity* root = CopyTree(src, parent, false, batch);
@@ -220,8 +216,13 @@ Entity* Scene::Spawn(const Template& t, Entity* parent, bool placed, Vec3 positi
 }
 
 Entity* Scene::RefuseSpawn(SpawnLimit limit, const std::string& line) {
-  if (!spawnRefused_[limit]) engine_.GetLog().Line("scene '" + name_ + "': " + line);
-  spawnRefused_[limit] = true;
+  constexpr double kQuietSeconds = 2;
+  SpawnRefusal& r = refusals_[limit];
+  const double now = engine_.Time();
+  if (!r.logged || (limit != kSpawnEntities && (now >= r.at + kQuietSeconds || now < r.at)))
+    engine_.GetLog().Line("scene '" + name_ + "': " + line);
+  r.logged = true;
+  r.at = now;
   return nullptr;
 }
 

@@ -155,15 +155,19 @@ class Scene {
   std::vector<Entity*> pendingBatch_;
   uint64_t componentOrder_ = 0;
   bool tearingDown_ = false;
-  // Why a spawn was refused; each reason logs one line, then none until a copy is made again
-  // (the rate, until a whole second has passed without a refusal).
+  // Why a spawn was refused. Each reason logs one line; the cap of live entities logs again
+  // once a copy has been made since, the others once two seconds have passed without a refusal
+  // (balls that come and go at the collider limit would otherwise log at every strike).
   enum SpawnLimit { kSpawnEntities, kSpawnColliders, kSpawnRate, kSpawnLimits };
   Entity* RefuseSpawn(SpawnLimit limit, const std::string& line);
+  struct SpawnRefusal {
+    bool logged = false;
+    double at = 0;  // game time of the last refusal
+  };
   size_t spawnedAlive_ = 0;  // entities made by Instantiate and not yet destroyed
-  bool spawnRefused_[kSpawnLimits] = {};
-  double spawnSecond_ = 0;    // game time the current second of copies began
-  int spawnsThisSecond_ = 0;  // copies made since then
-  bool rateRefusedThisSecond_ = false;
+  SpawnRefusal refusals_[kSpawnLimits];
+  double spawnSecond_ = 0;     // game time the current second of copies began
+  int spawnsThisSecond_ = 0;   // copies made since then
   std::vector<Entity*> dead_;  // destroyed, not yet freed (FlushDestroyed frees them)
 };
 
