@@ -51,15 +51,12 @@ int RunValidate(engine::Engine& engine, const engine::RunOptions& run) {
     for (const engine::SceneInfo& s : engine.Scenes()) files.push_back(s.path);
   }
   game::LevelValidator validator(engine);
-  size_t problems = 0;
-  for (const std::string& f : files)
-    for (const std::string& line : validator.Validate(f)) {
-      std::printf("%s\n", line.c_str());
-      ++problems;
-    }
+  size_t checked = 0;
+  const std::vector<std::string> problems = validator.ValidateEach(files, checked);
+  for (const std::string& line : problems) std::printf("%s\n", line.c_str());
   // The summary follows the problems on the same stream, so a pipe or a file keeps them in order.
-  std::printf("ricochet: %zu file(s) checked, %zu problem(s)\n", files.size(), problems);
-  return problems ? 1 : 0;
+  std::printf("ricochet: %zu file(s) checked, %zu problem(s)\n", checked, problems.size());
+  return problems.empty() ? 0 : 1;
 }
 
 int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {

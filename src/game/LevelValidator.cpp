@@ -1,8 +1,10 @@
 #include "game/LevelValidator.h"
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "cubes/Enemy2048.h"
 #include "enemies/Enemy.h"
@@ -381,6 +383,18 @@ std::vector<std::string> LevelValidator::Validate(const std::string& path) {
   std::string error = engine::SceneLoader::Load(engine_, scene, path, engine_.Options().levelsDir);
   if (!error.empty()) return {error};
   return Check(scene, path);
+}
+
+std::vector<std::string> LevelValidator::ValidateEach(const std::vector<std::string>& files,
+                                                      size_t& checked) {
+  std::vector<std::string> problems;
+  std::unordered_set<std::string> seen;
+  for (const std::string& f : files) {
+    if (!seen.insert(std::filesystem::path(f).lexically_normal().string()).second) continue;
+    for (std::string& line : Validate(f)) problems.push_back(std::move(line));
+  }
+  checked = seen.size();
+  return problems;
 }
 
 }  // namespace game

@@ -23,6 +23,9 @@ class LevelValidator {
   /// Loads the scene file at `path` (not played) and returns its problems, one line each; a file
   /// that does not load gives the loader's error line.
   std::vector<std::string> Validate(const std::string& path);
+  /// Validates each of `files` once, in the order they first appear (a scene list may name one
+  /// file many times), and returns all their problems; `checked` is set to how many were.
+  std::vector<std::string> ValidateEach(const std::vector<std::string>& files, size_t& checked);
   /// The checks alone, on a built scene whose problems are reported under `file`.
   static std::vector<std::string> Check(const engine::Scene& scene, const std::string& file);
 

@@ -55,6 +55,13 @@ std::vector<engine::SceneInfo> SceneList() {
   EXPECT_EQ(e.LoadSceneList(), "");
   return e.Scenes();
 }
+// A scene list of `first`, then `repeated` `times` over.
+std::string LongList(const std::string& first, const std::string& repeated, int times) {
+  std::string list = R"({"scenes": [")" + first + '"';
+  for (int i = 0; i < times; ++i) list += ", \"" + repeated + '"';
+  return list + "]}";
+}
+
 const char* kTap = "{\"t\":0.5,\"down\":[540,900]}\n{\"t\":0.6,\"up\":true}\n";
 
 }  // namespace
@@ -168,6 +175,12 @@ TEST_F(Runner, ValidateWritesItsProblemsAndItsSummaryOnStandardOutputInOrder) {
        1,
        {fixtures + "count.json: entity 'Enemies'", "ricochet: 2 file(s) checked, 1 problem(s)"}},
       {"--scenes " + (dir_ / "missing.json").string(), 1, {(dir_ / "missing.json").string()}},
+      // A list of 100,001 entries naming one bad level 100,000 times: each file is checked once.
+      {"--scenes " + Write("long.json", LongList(fixtures + "good_stickman.json",
+                                                 fixtures + "count.json", 100000))
+                         .string(),
+       1,
+       {fixtures + "count.json: entity 'Enemies'", "ricochet: 2 file(s) checked, 1 problem(s)"}},
   };
   for (const Case& c : cases) {
     Result r = Run("--validate " + c.args);
