@@ -18,6 +18,7 @@
 #include "hud/FPS.h"
 #include "hud/PowerUpTimer.h"
 #include "hud/Score.h"
+#include "hud/SettingSwitch.h"
 #include "hud/SettingsIcon.h"
 #include "hud/SettingsModalWindow.h"
 #include "hud/SpeedBarUI.h"
@@ -49,6 +50,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<SettingsModalWindow>("SettingsModalWindow");
   registry.Register<UIController>("UIController");
   registry.Register<VibrationHandler>("VibrationHandler");
+  registry.Register<SettingSwitch>("SettingSwitch");
   registry.Register<FPS>("FPS");
   registry.Register<Score>("Score");
   registry.Register<SpeedBarUI>("SpeedBarUI");

@@ -4,6 +4,7 @@
 
 #include "flow/LevelOrder.h"
 #include "game/GameComponents.h"
+#include "hud/SoundSetting.h"
 
 namespace game {
 
@@ -23,6 +24,8 @@ GameSession::GameSession(engine::EngineOptions options, const std::string* publi
   else if (std::string dir = engine_->DataDirectory(); !dir.empty())
     log = (std::filesystem::path(dir) / "publisher.jsonl").string();
   publisher_ = std::make_unique<VelmoraIntegration>(*engine_, log);
+  // The sound switch holds from the first frame of the first scene on.
+  ApplyStoredSound(*engine_);
 }
 
 GameSession::~GameSession() {

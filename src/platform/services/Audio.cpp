@@ -26,7 +26,10 @@ void Audio::Play(std::string_view name, float gain, float pitch, float pan) {
 }
 
 void Audio::SetEnabled(bool enabled) {
-  if (!enabled && enabled_ && backend_) backend_->StopAll();
+  // Only a change is news: the stored switch applied at every start leaves a default run's trace
+  // as it was.
+  if (enabled == enabled_) return;
+  if (!enabled && backend_) backend_->StopAll();
   enabled_ = enabled;
   if (onEnabled_) onEnabled_(enabled);
 }

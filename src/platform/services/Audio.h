@@ -51,6 +51,7 @@ class Audio {
   void Play(std::string_view name, float gain = 1, float pitch = 1, float pan = 0);
   bool Enabled() const { return enabled_; }
   /// The global switch; off stops whatever is sounding at once and silences every later play.
+  /// The enabled observer hears of changes only.
   void SetEnabled(bool enabled);
   bool Paused() const { return paused_; }
   /// Holds the output while the game is in the background; plays go on being accepted.

@@ -1,6 +1,6 @@
 // The shipped settings window on a shipped level, played through the pointer: a tap beside the
 // panel starts the game and closes the window, taps on the panel stay in it, and the switch's
-// ON and OFF look different.
+// ON and OFF look different; the sound switch beside it does the same for sound.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,11 @@
 #include <optional>
 
 #include "platform/core/Engine.h"
+#include "platform/services/Store.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UILayout.h"
 #include "platform/ui/UIText.h"
+#include "support/TempDir.h"
 #include "support/TestEngine.h"
 
 using testing_support::TestGame;
@@ -129,4 +131,65 @@ TEST_F(SettingsWindow, EachControlTappedClicks) {
   Tap(g_, CentreOf(Active(g_, "Close")));
   EXPECT_EQ(Active(g_, "SettingsWindow"), nullptr);
   EXPECT_EQ(clicks(), 3u) << "the close button";
+}
+
+TEST_F(SettingsWindow, TheSoundSwitchSitsUnderTheVibrationSwitchAndLooksTheSame) {
+  Open();
+  engine::Entity* vibration = Active(g_, "Vibration");
+  engine::Entity* sound = Active(g_, "Sound");
+  ASSERT_NE(sound, nullptr);
+  auto v = engine::ScreenRect(*vibration, kW, kH);
+  auto s = engine::ScreenRect(*sound, kW, kH);
+  ASSERT_TRUE(v && s);
+  EXPECT_EQ(s->Size(), v->Size());
+  EXPECT_FLOAT_EQ(s->Center().x, v->Center().x);
+  EXPECT_LT(s->max.y, v->min.y) << "below it, apart";
+  auto panel = engine::ScreenRect(*Active(g_, "Panel"), kW, kH);
+  ASSERT_TRUE(panel);
+  EXPECT_TRUE(panel->Contains(s->min) && panel->Contains(s->max)) << "inside the panel";
+  for (bool on : {true, false}) {
+    EXPECT_EQ(sound->GetComponent<engine::UIText>()->text, on ? "ON" : "OFF");
+    EXPECT_EQ(sound->GetComponent<engine::UIImage>()->color,
+              vibration->GetComponent<engine::UIImage>()->color);
+    Tap(g_, CentreOf(sound));
+    Tap(g_, CentreOf(vibration));
+  }
+}
+
+TEST(SoundSwitch, OffSilencesAtOnceAndHoldsAcrossLaunches) {
+  testing_support::TempDir dir;
+  const std::string store = dir.Dir() + "/store.sqlite";
+  {
+    TestGame g(RICOCHET_LEVELS_DIR, 1, store);
+    engine::RecordingAudio rec;
+    g.E().GetAudio().SetBackend(&rec);
+    g.LoadIndex(1);
+    g.Run(1);
+    EXPECT_TRUE(g.E().GetAudio().Enabled()) << "on at the first launch";
+    EXPECT_FALSE(g.E().GetStore().HasKey("sound")) << "nothing written until it is switched";
+    Tap(g, CentreOf(Active(g, "SettingsIcon")));
+    engine::Entity* sound = Active(g, "Sound");
+    ASSERT_NE(sound, nullptr);
+    Tap(g, CentreOf(sound));
+    EXPECT_EQ(sound->GetComponent<engine::UIText>()->text, "OFF");
+    EXPECT_FALSE(g.E().GetAudio().Enabled());
+    EXPECT_EQ(rec.stops, 1) << "what was sounding stops at once";
+    EXPECT_FALSE(g.E().GetStore().GetBool("sound", true));
+    const size_t heard = rec.played.size();
+    Tap(g, CentreOf(Active(g, "Close")));
+    EXPECT_EQ(rec.played.size(), heard) << "not even the close button's click";
+    g.E().GetAudio().SetBackend(nullptr);
+  }
+  TestGame g(RICOCHET_LEVELS_DIR, 1, store);  // a new launch
+  EXPECT_FALSE(g.E().GetAudio().Enabled());
+  g.LoadIndex(1);
+  g.Run(1);
+  Tap(g, CentreOf(Active(g, "SettingsIcon")));
+  engine::Entity* sound = Active(g, "Sound");
+  EXPECT_EQ(sound->GetComponent<engine::UIText>()->text, "OFF");
+  EXPECT_TRUE(g.TraceLines("sound").empty());
+  Tap(g, CentreOf(sound));
+  EXPECT_TRUE(g.E().GetAudio().Enabled());
+  EXPECT_TRUE(g.E().GetStore().GetBool("sound", false));
+  EXPECT_EQ(g.TraceLines("sound").size(), 1u) << "the switch's own click, once it is on";
 }

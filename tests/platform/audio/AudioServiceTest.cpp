@@ -60,9 +60,9 @@ TEST(AudioService, TheSwitchSilencesAtOnceAndEveryPlayAfter) {
   EXPECT_EQ(rec.played, (std::vector<SoundRequest>{{"wall"}, {"won"}}));
   EXPECT_EQ(g.TraceLines("sound").size(), 2u);
   std::vector<std::string> flags = g.TraceLines("sound_enabled");
-  ASSERT_EQ(flags.size(), 3u);
+  ASSERT_EQ(flags.size(), 2u) << "changes only";
   EXPECT_NE(flags[0].find("\"value\":false"), std::string::npos);
-  EXPECT_NE(flags[2].find("\"value\":true"), std::string::npos);
+  EXPECT_NE(flags[1].find("\"value\":true"), std::string::npos);
 }
 
 TEST(AudioService, APauseReachesTheBackendAttachedBeforeOrAfter) {
