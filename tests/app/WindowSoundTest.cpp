@@ -1,0 +1,134 @@
+// The game's sound in a real window, recorded through SDL's disk audio driver (what a speaker
+// would get, 48 kHz stereo float) while xdotool plays level 1 as a player would.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr double kFrame = 1.0 / 60;
+
+class SoundInWindow : public ::testing::Test {
+ protected:
+  // Plays `actions` (in_window.sh commands) at level 1 with its sound going to out.raw.
+  int Play(const std::string& actions) {
+    const std::string d = dir_.Dir();
+    const std::string cmd = "HOME=" + d + " XDG_DATA_HOME=" + d + "/data SDL_AUDIODRIVER=disk " +
+                            "SDL_DISKAUDIOFILE=" + d +
+                            "/out.raw LSAN_OPTIONS=suppressions=" + RICOCHET_TEST_SUPPORT_DIR +
+                            "/lsan-window.supp " + RICOCHET_TEST_SUPPORT_DIR + "/in_window.sh " +
+                            RICOCHET_BINARY + " '" + actions + "' --store " + d +
+                            "/store.sqlite --scene 1 --trace " + d + "/trace.jsonl >" + d +
+                            "/out 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Path(const char* name) const { return dir_.Dir() + "/" + name; }
+  // The stereo frames' loudest channel, of a recording copied during the run.
+  std::vector<float> Frames(const char* name) const {
+    std::string bytes = testing_support::ReadFile(Path(name));
+    std::vector<float> s(bytes.size() / sizeof(float));
+    std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
+    std::vector<float> frames(s.size() / 2);
+    for (size_t f = 0; f < frames.size(); ++f)
+      frames[f] = std::max(std::fabs(s[2 * f]), std::fabs(s[2 * f + 1]));
+    return frames;
+  }
+  // The game time of the first trace line holding `text`, or -1.
+  double FirstTime(const std::string& text) const {
+    std::istringstream in(testing_support::ReadFile(Path("trace.jsonl")));
+    for (std::string l; std::getline(in, l);)
+      if (l.find(text) != std::string::npos) return std::stod(l.substr(5));
+    return -1;
+  }
+  std::string Output() const { return testing_support::ReadFile(Path("out")); }
+  std::string WaitForLevel() const {
+    return "waitfor " + Path("trace.jsonl") + " \"type\":\"scene\",\"index\":1;";
+  }
+  testing_support::TempDir dir_;
+};
+
+// The first frame at or after `from` that is not silent, or -1.
+long Onset(const std::vector<float>& frames, size_t from) {
+  for (size_t f = from; f < frames.size(); ++f)
+    if (frames[f] > 1e-4f) return static_cast<long>(f);
+  return -1;
+}
+
+// The first onset after at least `gap` seconds of silence, from `from` on.
+long OnsetAfterSilence(const std::vector<float>& frames, size_t from, double gap) {
+  size_t quiet = 0;
+  for (size_t f = from; f < frames.size(); ++f) {
+    if (frames[f] <= 1e-4f) {
+      ++quiet;
+    } else {
+      if (quiet >= gap * kRate) return static_cast<long>(f);
+      quiet = 0;
+    }
+  }
+  return -1;
+}
+
+TEST_F(SoundInWindow, SilentBeforeTheTapAndTheHitsSoundAsTheyHappen) {
+  ASSERT_EQ(Play(WaitForLevel() + "sleep 0.5; copy " + Path("out.raw") + " " + Path("pre.raw") +
+                 "; mousemove --window WINDOW 270 450 click 1; waitfor " + Path("trace.jsonl") +
+                 " \"name\":\"enemy_death\"; sleep 0.3; copy " + Path("out.raw") + " " +
+                 Path("post.raw")),
+            0)
+      << Output();
+  const std::vector<float> pre = Frames("pre.raw"), post = Frames("post.raw");
+  ASSERT_GT(pre.size(), kRate / 5u) << "the device runs from the start";
+  EXPECT_EQ(Onset(pre, 0), -1) << "a sound before the tap";
+  // The first sound heard is the first one played (the ball striking the walker), then the
+  // plank hit and the walker's fall, each after a silence. The recording's clock (the disk
+  // driver's) and the game's differ in pace and start, so the first two give both, and the third
+  // must then be heard within a frame or two of its game time.
+  const double first = FirstTime("\"type\":\"sound\""), plank = FirstTime("\"name\":\"plank\""),
+               fall = FirstTime("\"name\":\"enemy_death\"");
+  ASSERT_GT(first, 0) << Output();
+  ASSERT_GT(plank, first);
+  ASSERT_GT(fall, plank);
+  const long heard = Onset(post, pre.size());
+  ASSERT_GE(heard, 0) << "no sound after the tap";
+  const long plankHeard = OnsetAfterSilence(post, static_cast<size_t>(heard), 0.5);
+  ASSERT_GE(plankHeard, 0) << "no plank hit heard";
+  const long fallHeard = OnsetAfterSilence(post, static_cast<size_t>(plankHeard), 0.5);
+  ASSERT_GE(fallHeard, 0) << "no fall heard";
+  const double perGameSecond = static_cast<double>(plankHeard - heard) / kRate / (plank - first);
+  EXPECT_GT(perGameSecond, 0.9);
+  EXPECT_LT(perGameSecond, 2.0);
+  const double expected = static_cast<double>(plankHeard) / kRate + (fall - plank) * perGameSecond;
+  EXPECT_NEAR(static_cast<double>(fallHeard) / kRate, expected, 2 * kFrame);
+  float peak = 0;
+  for (float f : post) peak = std::max(peak, f);
+  EXPECT_LT(peak, 1.f) << "never at full scale";
+}
+
+TEST_F(SoundInWindow, TheSwitchOffSilencesEverythingAfter) {
+  // The settings icon, the SOUND switch, then a tap above the panel starts the level.
+  ASSERT_EQ(
+      Play(WaitForLevel() + "sleep 0.3; mousemove --window WINDOW 492 127 click 1; sleep 0.5;" +
+           "mousemove --window WINDOW 385 565 click 1; sleep 0.3; copy " + Path("out.raw") + " " +
+           Path("mid.raw") + "; mousemove --window WINDOW 270 250 click 1; waitfor " +
+           Path("trace.jsonl") + " onPlankRicochet; sleep 0.3; copy " + Path("out.raw") + " " +
+           Path("post.raw")),
+      0)
+      << Output();
+  ASSERT_GT(FirstTime("\"type\":\"sound_enabled\",\"value\":false"), 0) << Output();
+  ASSERT_GT(FirstTime("onPlankRicochet"), 0);
+  const std::vector<float> mid = Frames("mid.raw"), post = Frames("post.raw");
+  EXPECT_GE(Onset(mid, 0), 0) << "the settings icon's click is heard";
+  ASSERT_GT(post.size(), mid.size() + kRate);
+  EXPECT_EQ(Onset(post, mid.size()), -1) << "a sound with the switch off";
+}
+
+}  // namespace
