@@ -1,6 +1,7 @@
 // The `ricochet` executable: the game in a window, or the headless runner with --headless.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "platform/audio/SdlMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/replay/ReplayRecorder.h"
+#include "platform/replay/ReplayShelf.h"
+#include "platform/services/Store.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -58,6 +62,24 @@ int RunValidate(engine::Engine& engine, const engine::RunOptions& run) {
   std::printf("ricochet: %zu file(s) checked, %zu problem(s)\n", checked, problems.size());
   return problems.empty() ? 0 : 1;
 }
+
+// Every attempt's replay: the last ones beside a persistent store, and the --record file.
+class ReplayKeeper {
+ public:
+  ReplayKeeper(engine::Engine& engine, const engine::RunOptions& run)
+      : shelf_((std::filesystem::path(engine.DataDirectory()) / "replays").string()),
+        recorder_(engine, run.dt, run.dev, [this, &engine, &run](const engine::Replay& r) {
+          std::string error;
+          if (!run.recordPath.empty()) error = engine::WriteReplayFile(run.recordPath, r);
+          if (error.empty() && engine.GetStore().IsPersistent()) error = shelf_.Put(r);
+          if (!error.empty()) std::fprintf(stderr, "ricochet: %s\n", error.c_str());
+        }) {}
+  void Finish() { recorder_.Finish(); }
+
+ private:
+  engine::ReplayShelf shelf_;
+  engine::ReplayRecorder recorder_;
+};
 
 int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
   engine::WindowOptions wo;
@@ -173,8 +195,18 @@ int main(int argc, char** argv) {
   }
   game::GameSession session(EngineOptionsFor(run));
   if (run.validate) return RunValidate(session.GetEngine(), run);
+  // A replay plays with the developer keys when it was recorded with them (the runner reports
+  // a file it cannot read).
+  engine::Replay replay;
+  if (!run.replayPath.empty() && engine::ReadReplayFile(run.replayPath, replay).empty())
+    run.dev = replay.dev;
   if (run.dev) game::InstallDevShortcuts(session.GetEngine());
   if (run.autoplay) game::InstallAutoPlayer(session.GetEngine());
-  if (run.headless) return engine::HeadlessRunner(session.GetEngine(), run).Run();
-  return RunWindowed(session.GetEngine(), run);
+  if (run.headless && !run.replayPath.empty())
+    return engine::HeadlessRunner(session.GetEngine(), run).Run();
+  ReplayKeeper keeper(session.GetEngine(), run);
+  int code = run.headless ? engine::HeadlessRunner(session.GetEngine(), run).Run()
+                          : RunWindowed(session.GetEngine(), run);
+  keeper.Finish();
+  return code;
 }

@@ -57,6 +57,12 @@ rm -f "$corpus/store/"*.sqlite
   --autoplay --trace /dev/null
 rm -f "$corpus/store/"*.jsonl
 
+# Replays as the game writes them: an attempt played by the bot, and one played from a script.
+"$build/app/ricochet" --headless --scene 1 --seconds 20 --autoplay --trace /dev/null \
+  --record "$corpus/replay/autoplay.replay"
+"$build/app/ricochet" --headless --scene 1 --seconds 3 --input docs/examples/tap.jsonl \
+  --trace /dev/null --record "$corpus/replay/tap.replay"
+
 export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=()

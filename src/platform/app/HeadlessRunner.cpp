@@ -14,6 +14,7 @@
 #include "platform/data/JsonText.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/replay/ReplayPlayback.h"
 #include "platform/ui/PlayArea.h"
 #include "platform/window/OffscreenContext.h"
 
@@ -145,7 +146,60 @@ std::string HeadlessRunner::CheckWatches() const {
   return {};
 }
 
+bool HeadlessRunner::OpenTrace(TraceOutput& output) {
+  Trace& trace = engine_.GetTrace();
+  if (std::string err = output.Open(options_.tracePath, trace); !err.empty()) {
+    std::fprintf(stderr, "ricochet: %s\n", err.c_str());
+    return false;
+  }
+  trace.physics = options_.tracePhysics;
+  return true;
+}
+
+int HeadlessRunner::RunReplay() {
+  Replay replay;
+  if (std::string error = ReadReplayFile(options_.replayPath, replay); !error.empty()) {
+    std::fprintf(stderr, "ricochet: %s\n", error.c_str());
+    return 1;
+  }
+  ReplayPlayback playback(replay);
+  if (std::string differs = playback.Differs(engine_.Options().levelsDir); !differs.empty()) {
+    if (!options_.forceReplay) {
+      std::fprintf(stderr, "ricochet: %s: %s (--force-replay plays it anyway)\n",
+                   options_.replayPath.c_str(), differs.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "ricochet: %s: %s; playing it anyway, it may diverge\n",
+                 options_.replayPath.c_str(), differs.c_str());
+  }
+  if (std::string usageError = CheckWatches(); !usageError.empty()) {
+    std::fprintf(stderr, "ricochet: %s\n\n%s", usageError.c_str(), RunUsage());
+    return 2;
+  }
+  // The attempt's store is in place before the trace opens: restoring it is not play.
+  playback.RestoreStore(engine_);
+  Trace& trace = engine_.GetTrace();
+  TraceOutput output;
+  if (!OpenTrace(output)) return 2;
+  if (!options_.watch.empty())
+    engine_.AddEndOfFrameHook([this](Scene&) { RecordWatches(engine_, options_.watch); });
+  if (std::string error = playback.Begin(engine_); !error.empty()) {
+    std::fprintf(stderr, "ricochet: %s\n", error.c_str());
+    return 1;
+  }
+  // The attempt ends where the next scene begins: that one is another attempt's.
+  engine_.AddSceneLoadedHook([&trace](Scene&) { trace.Attach(nullptr); });
+  const auto dt = static_cast<float>(replay.dt);
+  for (uint32_t f = 0; f < playback.Frames(); ++f) {
+    playback.Queue(engine_, f);
+    engine_.Frame(dt);
+  }
+  output.Close();
+  return 0;
+}
+
 int HeadlessRunner::Run() {
+  if (!options_.replayPath.empty()) return RunReplay();
   // Command-line problems: one line, then the usage, exit 2.
   std::vector<PointerAction> script;
   std::string usageError = CheckWatches();
@@ -155,13 +209,8 @@ int HeadlessRunner::Run() {
     std::fprintf(stderr, "ricochet: %s\n\n%s", usageError.c_str(), RunUsage());
     return 2;
   }
-  Trace& trace = engine_.GetTrace();
   TraceOutput output;
-  if (std::string err = output.Open(options_.tracePath, trace); !err.empty()) {
-    std::fprintf(stderr, "ricochet: %s\n", err.c_str());
-    return 2;
-  }
-  trace.physics = options_.tracePhysics;
+  if (!OpenTrace(output)) return 2;
   // The game sees the play area of the screen, as in a window of that size.
   const PixelRect area = PlayAreaOf(options_.screenWidth, options_.screenHeight);
   engine_.GetInput().SetScreenSize(area.width, area.height);

@@ -14,6 +14,7 @@ namespace engine {
 class Engine;
 class OffscreenContext;
 class SceneRenderer;
+class TraceOutput;
 
 /// One line of an input script.
 struct PointerAction {
@@ -32,6 +33,8 @@ class HeadlessRunner {
   ~HeadlessRunner();
   /// Loads the scene and runs it. Returns the exit code: 0, or 1 after one error line on stderr.
   int Run();
+  /// Plays the replay of --replay; the same exit codes.
+  int RunReplay();
   /// Frames the options ask for at their frame time.
   int64_t FrameCount() const;
   // An error when a --watch names a component type or field that does not exist.
@@ -41,6 +44,8 @@ class HeadlessRunner {
   // --screenshot: checks the time, makes the offscreen context and renderer, and attaches the
   // capture to the engine's render hook. Returns an error line, or "".
   std::string PrepareScreenshot();
+  // Opens --trace; false after its error line.
+  bool OpenTrace(TraceOutput& output);
   Engine& engine_;
   const RunOptions& options_;
   std::unique_ptr<OffscreenContext> gl_;

@@ -38,6 +38,7 @@ const char* RunUsage() {
   --trace FILE         JSON-lines trace ("-": standard output, the headless default)
   --dt SECONDS         frame time (default 1/60; a window runs one such step of the game
                        per as much real time, whatever the display's refresh rate)
+  --record FILE        write each attempt's replay to FILE (the last attempt stays)
   --watch NAME[,NAME]  trace the placement of these entities every frame
                        (NAME.Component.field traces a field instead)
 headless only:
@@ -47,6 +48,9 @@ headless only:
                        pixels, origin bottom-left
   --screen WxH         screen size in pixels (default 1080x1920)
   --trace-physics      trace physics events and body placements
+  --replay FILE        play a replay (see --record); it decides the scene, seed, screen,
+                       frame time, store and input, and how long the run is
+  --force-replay       play a replay of another version or of changed level files anyway
   --screenshot FILE.png --at SECONDS   write what the screen shows at that time
   --help               this text
 )";
@@ -152,6 +156,12 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
       out.screenWidth = static_cast<int>(w);
       out.screenHeight = static_cast<int>(h);
       out.screenSet = true;
+    } else if (a == "--record") {
+      if (!value(out.recordPath)) return missing();
+    } else if (a == "--replay") {
+      if (!value(out.replayPath)) return missing();
+    } else if (a == "--force-replay") {
+      out.forceReplay = true;
     } else if (a == "--screenshot") {
       if (!value(out.screenshotPath)) return missing();
     } else if (a == "--at") {
@@ -174,6 +184,21 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
     return buf;
   }
   if (out.screenshotAt && out.screenshotPath.empty()) return "--at needs --screenshot FILE.png";
+  if (!out.replayPath.empty()) {
+    // The replay decides what these would.
+    const char* decided = !out.inputPath.empty()                          ? "--input"
+                          : out.autoplay                                  ? "--autoplay"
+                          : out.frames                                    ? "--frames"
+                          : out.seconds                                   ? "--seconds"
+                          : !out.scenePath.empty() || out.sceneIndex != 0 ? "--scene"
+                          : out.screenSet                                 ? "--screen"
+                          : !out.recordPath.empty()                       ? "--record"
+                          : out.dev                                       ? "--dev"
+                                                                          : nullptr;
+    if (decided) return std::string(decided) + " cannot be used with --replay";
+    if (!out.headless) return "--replay is for headless runs (add --headless)";
+  }
+  if (out.forceReplay && out.replayPath.empty()) return "--force-replay needs --replay FILE";
   if (!out.headless && !out.validate) {
     // The bot and the trace work in a window too (the browser page offers both).
     const char* headlessOnly = !out.inputPath.empty() ? "--input"

@@ -41,6 +41,12 @@ struct RunOptions {
   bool dev = false;
   /// Headless: a bot plays through the pointer.
   bool autoplay = false;
+  /// Also write each attempt's replay to this file (the last attempt stays).
+  std::string recordPath;
+  /// Headless: play this replay instead of a scene.
+  std::string replayPath;
+  /// Play a replay of another version or other level files anyway.
+  bool forceReplay = false;
   std::string screenshotPath;
   std::optional<double> screenshotAt;
 };

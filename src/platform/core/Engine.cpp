@@ -115,6 +115,10 @@ std::string Engine::LoadScenePath(const std::string& path) {
 }
 
 std::string Engine::BuildAndSwap(int index, const std::string& path, const std::string& name) {
+  const SceneStart start{inFrame_,        frame_,           time_,
+                         accumulator_,    deltaTime_,       entitySerial_,
+                         random_.Draws(), input_.Pressed(), input_.PointerPosition(),
+                         store_->Values()};
   auto scene = std::make_unique<Scene>(*this, name, index, path);
   // The caller reports the error: a direct load returns it, a background load logs it.
   std::string error = SceneLoader::Load(*this, *scene, path, options_.levelsDir);
@@ -124,6 +128,7 @@ std::string Engine::BuildAndSwap(int index, const std::string& path, const std::
     scene_.reset();
   }
   scene_ = std::move(scene);
+  sceneStart_ = start;
   trace_.Record("scene", {{"index", index}, {"name", scene_->Name()}});
   scene_->GoLive();
   for (auto& hook : sceneLoadedHooks_) hook(*scene_);
@@ -218,17 +223,41 @@ void Engine::Frame(float dt) {
   tweens_->Advance();                  // 7
   if (scene) scene->FlushDestroyed();  // 8
   ApplyPendingLoad();                  // 9
-  if (scene_) {                        // 10
-    // Whatever became active during the frame (a new scene, a spawn, an entity switched on)
-    // starts before it is first drawn: nothing on screen comes from before a start.
-    scene_->StartBeforeDrawing();
-    overlay_.Clear();
-    scene_->DrawOverlay();
-    notice_.Draw(overlay_, time_, input_.ScreenWidth(), input_.ScreenHeight());
-    if (renderHook_) renderHook_(*scene_);
-    for (auto& hook : endOfFrameHooks_) hook(*scene_);
-  }
+  FinishFrame();                       // 10
   inFrame_ = false;
+}
+
+void Engine::FinishFrame() {
+  if (!scene_) return;
+  // Whatever became active during the frame (a new scene, a spawn, an entity switched on)
+  // starts before it is first drawn: nothing on screen comes from before a start.
+  scene_->StartBeforeDrawing();
+  overlay_.Clear();
+  scene_->DrawOverlay();
+  notice_.Draw(overlay_, time_, input_.ScreenWidth(), input_.ScreenHeight());
+  if (renderHook_) renderHook_(*scene_);
+  for (auto& hook : endOfFrameHooks_) hook(*scene_);
+}
+
+std::string Engine::LoadSceneFrom(const SceneStart& start, int index, const std::string& path) {
+  assert(!inFrame_ && "LoadSceneFrom inside a frame");
+  frame_ = start.frame;
+  time_ = start.time;
+  accumulator_ = start.accumulator;
+  deltaTime_ = unscaledDeltaTime_ = start.deltaTime;
+  entitySerial_ = start.entitySerial;
+  random_.Restore(random_.Seed(), start.randomDraws);
+  input_.RestorePointer(start.pointerPressed, start.pointerPosition);
+  const bool listed = index >= 0 && index < static_cast<int>(scenes_.size());
+  const std::string file = listed ? scenes_[static_cast<size_t>(index)].path : path;
+  const std::string name =
+      listed ? scenes_[static_cast<size_t>(index)].name : fs::path(path).stem().string();
+  // Built in a frame, the scene went on to that frame's step 10 before the next began.
+  inFrame_ = start.inFrame;
+  std::string error = BuildAndSwap(listed ? index : -1, file, name);
+  if (error.empty() && start.inFrame) FinishFrame();
+  inFrame_ = false;
+  return error;
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "platform/core/SceneStart.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/services/Audio.h"
 #include "platform/services/Haptics.h"
@@ -132,6 +133,12 @@ class Engine {
   AsyncLoad LoadSceneAsync(int index);
   /// Reloads the active scene (by its name) the same way.
   AsyncLoad ReloadScene();
+  /// The state as the active scene began to build.
+  const SceneStart& ActiveSceneStart() const { return sceneStart_; }
+  /// Builds scene `index` (or the file `path` when -1) from the state `start`, as it was built
+  /// then: a scene built inside a frame also runs the rest of that frame. For replays, outside a
+  /// frame; the random generator keeps its seed. Returns an error text, as LoadScene.
+  std::string LoadSceneFrom(const SceneStart& start, int index, const std::string& path);
 
   // --- frame ----------------------------------------------------------------------------------
   /// Runs one frame of `dt` seconds.
@@ -158,6 +165,8 @@ class Engine {
   void QueueLoad(std::unique_ptr<PendingLoad> load);
   std::string BuildAndSwap(int index, const std::string& path, const std::string& name);
   void ApplyPendingLoad();
+  // Step 10 of a frame.
+  void FinishFrame();
 
   EngineOptions options_;
   double time_ = 0;
@@ -187,6 +196,7 @@ class Engine {
   std::vector<SceneInfo> scenes_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<PendingLoad> pending_;
+  SceneStart sceneStart_;
   std::function<void(Scene&)> renderHook_;
   std::vector<std::function<void(Scene&)>> endOfFrameHooks_;
   std::vector<std::function<void(Scene&)>> sceneLoadedHooks_;

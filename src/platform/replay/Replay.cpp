@@ -19,14 +19,18 @@ constexpr uint64_t kMaxFiles = 4096;
 constexpr uint64_t kMaxStoreValues = 65536;
 constexpr uint64_t kMaxFrames = 100'000'000;
 constexpr int kMaxScreen = 16384;
-// Positions are kept in quarter pixels when they fall on one (the window's whole pixels and the
-// scripts' round numbers do), as a change from the last such position; others as raw floats.
-constexpr double kUnitsPerPixel = 4;
+// Positions are kept in whole, half or quarter pixels (the coarsest that holds every position
+// of the file that falls on a quarter pixel: the window's whole pixels and the scripts' round
+// numbers do), as a change from the last such position; others as raw floats.
+constexpr int kMaxUnitsPerPixel = 4;
 constexpr int64_t kMaxUnits = 1 << 26;
-// The input head byte: kind in bits 0-1, a raw position in bit 2, the frames since the last
-// input in bits 3-7 (31: more follow in a varint).
+// The input head byte, long form (bit 7 clear): kind in bits 0-1, a raw position in bit 2, the
+// frames since the last input in bits 3-6 (15: more follow in a varint).
 constexpr uint8_t kRawBit = 4;
-constexpr uint64_t kInlineDelta = 31;
+constexpr uint64_t kInlineDelta = 15;
+// Short form (bit 7 set): a move one frame after the last input by -8..7 units across (bits
+// 3-6) and -4..3 up (bits 0-2): a drag is mostly across, and takes a byte a frame.
+constexpr uint8_t kShortBit = 0x80;
 
 uint32_t Checksum(const char* data, size_t size) {
   uint32_t h = 2166136261u;
@@ -129,9 +133,9 @@ class Reader {
   const char* end_;
 };
 
-bool Quantize(Vec2 p, int64_t& x, int64_t& y) {
-  double qx = static_cast<double>(p.x) * kUnitsPerPixel;
-  double qy = static_cast<double>(p.y) * kUnitsPerPixel;
+bool Quantize(Vec2 p, int unitsPerPixel, int64_t& x, int64_t& y) {
+  double qx = static_cast<double>(p.x) * unitsPerPixel;
+  double qy = static_cast<double>(p.y) * unitsPerPixel;
   if (!(std::fabs(qx) <= kMaxUnits && std::fabs(qy) <= kMaxUnits)) return false;
   if (qx != std::floor(qx) || qy != std::floor(qy)) return false;
   x = static_cast<int64_t>(qx);
@@ -143,6 +147,7 @@ std::string EncodeBody(const Replay& r) {
   Writer w;
   w.Text(r.version);
   w.Varint(r.seed);
+  w.Byte(r.dev ? 1 : 0);
   w.Zigzag(r.sceneIndex);
   w.Text(r.scenePath);
   w.Varint(r.files.size());
@@ -153,22 +158,32 @@ std::string EncodeBody(const Replay& r) {
   w.Double(r.dt);
   w.Varint(static_cast<uint64_t>(r.screenWidth));
   w.Varint(static_cast<uint64_t>(r.screenHeight));
-  w.Byte(r.startInFrame ? 1 : 0);
-  w.Varint(r.startFrame);
-  w.Double(r.startTime);
-  w.Double(r.startAccumulator);
-  w.Float(r.startDeltaTime);
-  w.Varint(r.startSerial);
-  w.Varint(r.randomDraws);
-  w.Byte(r.pointerHeld ? 1 : 0);
-  w.Float(r.pointerPosition.x);
-  w.Float(r.pointerPosition.y);
-  w.Varint(r.store.size());
-  for (const ReplayStoreValue& v : r.store) {
-    w.Text(v.key);
-    w.Zigzag(v.value);
+  w.Byte(r.start.inFrame ? 1 : 0);
+  w.Varint(r.start.frame);
+  w.Double(r.start.time);
+  w.Double(r.start.accumulator);
+  w.Float(r.start.deltaTime);
+  w.Varint(r.start.entitySerial);
+  w.Varint(r.start.randomDraws);
+  w.Byte(r.start.pointerPressed ? 1 : 0);
+  w.Float(r.start.pointerPosition.x);
+  w.Float(r.start.pointerPosition.y);
+  w.Varint(r.start.store.size());
+  for (const auto& [key, value] : r.start.store) {
+    w.Text(key);
+    w.Zigzag(value);
   }
   w.Varint(r.frames);
+  // The coarsest unit that holds every position a unit can hold.
+  int units = 1;
+  for (const ReplayInput& in : r.inputs) {
+    int64_t x, y;
+    if (in.kind != ReplayInput::kDown && in.kind != ReplayInput::kMove) continue;
+    while (units < kMaxUnitsPerPixel && !Quantize(in.position, units, x, y) &&
+           Quantize(in.position, kMaxUnitsPerPixel, x, y))
+      units *= 2;
+  }
+  w.Byte(static_cast<uint8_t>(units));
   w.Varint(r.inputs.size());
   uint32_t lastFrame = 0;
   int64_t lastX = 0, lastY = 0;
@@ -177,7 +192,14 @@ std::string EncodeBody(const Replay& r) {
     lastFrame = in.frame;
     int64_t x = 0, y = 0;
     bool positioned = in.kind == ReplayInput::kDown || in.kind == ReplayInput::kMove;
-    bool raw = positioned && !Quantize(in.position, x, y);
+    bool raw = positioned && !Quantize(in.position, units, x, y);
+    if (in.kind == ReplayInput::kMove && !raw && delta == 1 && x - lastX >= -8 && x - lastX <= 7 &&
+        y - lastY >= -4 && y - lastY <= 3) {
+      w.Byte(static_cast<uint8_t>(kShortBit | (x - lastX + 8) << 3 | (y - lastY + 4)));
+      lastX = x;
+      lastY = y;
+      continue;
+    }
     uint8_t head = static_cast<uint8_t>(in.kind) | (raw ? kRawBit : 0);
     head |= static_cast<uint8_t>((delta < kInlineDelta ? delta : kInlineDelta) << 3);
     w.Byte(head);
@@ -203,6 +225,9 @@ std::string DecodeBody(const char* data, size_t size, Replay& r) {
   r = Replay{};
   r.version = in.Text();
   r.seed = in.Varint();
+  uint8_t dev = in.Byte();
+  if (dev > 1) return "its developer-keys flag is neither 0 nor 1";
+  r.dev = dev == 1;
   int64_t scene = in.Zigzag();
   if (scene < -1 || scene > 1000000) return "its scene index is out of range";
   r.sceneIndex = static_cast<int>(scene);
@@ -222,58 +247,60 @@ std::string DecodeBody(const char* data, size_t size, Replay& r) {
   r.screenWidth = static_cast<int>(w);
   r.screenHeight = static_cast<int>(h);
   uint8_t inFrame = in.Byte();
-  r.startFrame = in.Varint();
-  r.startTime = in.Double();
-  r.startAccumulator = in.Double();
-  r.startDeltaTime = in.Float();
+  r.start.frame = in.Varint();
+  r.start.time = in.Double();
+  r.start.accumulator = in.Double();
+  r.start.deltaTime = in.Float();
   if (in.ok &&
-      !(inFrame <= 1 && r.startTime >= 0 && r.startTime < 1e12 && r.startAccumulator >= 0 &&
-        r.startAccumulator < 1 && r.startDeltaTime >= 0 && r.startDeltaTime <= 1))
+      !(inFrame <= 1 && r.start.time >= 0 && r.start.time < 1e12 && r.start.accumulator >= 0 &&
+        r.start.accumulator < 1 && r.start.deltaTime >= 0 && r.start.deltaTime <= 1))
     return "its start time is out of range";
-  r.startInFrame = inFrame == 1;
-  r.startSerial = in.Varint();
-  r.randomDraws = in.Varint();
+  r.start.inFrame = inFrame == 1;
+  r.start.entitySerial = in.Varint();
+  r.start.randomDraws = in.Varint();
   uint8_t held = in.Byte();
-  r.pointerHeld = held == 1;
-  r.pointerPosition = {in.Float(), in.Float()};
-  if (in.ok &&
-      (held > 1 || !std::isfinite(r.pointerPosition.x) || !std::isfinite(r.pointerPosition.y)))
+  r.start.pointerPressed = held == 1;
+  r.start.pointerPosition = {in.Float(), in.Float()};
+  if (in.ok && (held > 1 || !std::isfinite(r.start.pointerPosition.x) ||
+                !std::isfinite(r.start.pointerPosition.y)))
     return "its pointer is out of range";
   uint64_t values = in.Count(kMaxStoreValues);
   for (uint64_t i = 0; in.ok && i < values; ++i) {
-    ReplayStoreValue v;
-    v.key = in.Text();
+    std::string key = in.Text();
     int64_t value = in.Zigzag();
     if (in.ok && (value < INT32_MIN || value > INT32_MAX)) return "a store value is out of range";
-    v.value = static_cast<int>(value);
-    r.store.push_back(std::move(v));
+    r.start.store.emplace_back(std::move(key), static_cast<int>(value));
   }
   uint64_t frames = in.Varint();
   if (in.ok && frames > kMaxFrames) return "it is longer than 100000000 frames";
   r.frames = static_cast<uint32_t>(frames);
+  const uint8_t units = in.Byte();
+  if (in.ok && units != 1 && units != 2 && units != 4) return "its position unit is not 1, 2 or 4";
   uint64_t inputs = in.Count(UINT64_MAX);
   uint64_t frame = 0;
   int64_t lastX = 0, lastY = 0;
   for (uint64_t i = 0; in.ok && i < inputs; ++i) {
     ReplayInput e;
     uint8_t head = in.Byte();
-    e.kind = static_cast<ReplayInput::Kind>(head & 3);
-    uint64_t delta = head >> 3;
+    const bool isShort = head & kShortBit;
+    e.kind = isShort ? ReplayInput::kMove : static_cast<ReplayInput::Kind>(head & 3);
+    uint64_t delta = isShort ? 1 : (head >> 3) & 15;
     if (delta == kInlineDelta) delta += in.Varint();
     frame += delta;
     if (in.ok && (delta > kMaxFrames || frame >= r.frames))
       return "an input comes after the last frame";
     e.frame = static_cast<uint32_t>(frame);
     bool positioned = e.kind == ReplayInput::kDown || e.kind == ReplayInput::kMove;
-    if ((head & kRawBit) && !positioned) return "an input is malformed";
+    if (!isShort && (head & kRawBit) && !positioned) return "an input is malformed";
     if (e.kind == ReplayInput::kKey) e.key = in.Byte();
-    if (positioned && (head & kRawBit)) {
+    if (positioned && !isShort && (head & kRawBit)) {
       e.position = {in.Float(), in.Float()};
       if (in.ok && !(std::isfinite(e.position.x) && std::isfinite(e.position.y)))
         return "a pointer position is not a number";
     } else if (positioned) {
       // Each change is bounded before it is added, so the sums cannot overflow.
-      const int64_t dx = in.Zigzag(), dy = in.Zigzag();
+      const int64_t dx = isShort ? ((head >> 3) & 15) - 8 : in.Zigzag();
+      const int64_t dy = isShort ? (head & 7) - 4 : in.Zigzag();
       const auto inRange = [](int64_t v) { return v >= -2 * kMaxUnits && v <= 2 * kMaxUnits; };
       if (in.ok && !(inRange(dx) && inRange(dy))) return "a pointer position is out of range";
       lastX += dx;
@@ -281,8 +308,8 @@ std::string DecodeBody(const char* data, size_t size, Replay& r) {
       if (in.ok && !(std::fabs(static_cast<double>(lastX)) <= kMaxUnits &&
                      std::fabs(static_cast<double>(lastY)) <= kMaxUnits))
         return "a pointer position is out of range";
-      e.position = {static_cast<float>(static_cast<double>(lastX) / kUnitsPerPixel),
-                    static_cast<float>(static_cast<double>(lastY) / kUnitsPerPixel)};
+      e.position = {static_cast<float>(static_cast<double>(lastX) / units),
+                    static_cast<float>(static_cast<double>(lastY) / units)};
     }
     r.inputs.push_back(e);
   }

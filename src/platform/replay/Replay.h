@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SceneStart.h"
 
 namespace engine {
 
@@ -29,33 +30,17 @@ struct ReplayFile {
   bool operator==(const ReplayFile&) const = default;
 };
 
-/// A value of the store as the attempt began.
-struct ReplayStoreValue {
-  std::string key;
-  int value = 0;  ///< bools as 0/1
-  bool operator==(const ReplayStoreValue&) const = default;
-};
-
 struct Replay {
   std::string version;  ///< the build that recorded it (BuildVersion())
   uint64_t seed = 1;
+  bool dev = false;       ///< the developer keys were on
   int sceneIndex = -1;    ///< in the scene list; -1 for a file outside it
   std::string scenePath;  ///< relative to the levels directory
   std::vector<ReplayFile> files;
   double dt = 1.0 / 60.0;
   int screenWidth = 1080, screenHeight = 1920;  ///< the play area, pixels
-  // The engine's state as the attempt's scene began to build.
-  bool startInFrame = false;  ///< built at the end of a frame (not before the run's first)
-  uint64_t startFrame = 0;
-  double startTime = 0;
-  double startAccumulator = 0;
-  float startDeltaTime = 0;
-  uint64_t startSerial = 0;
-  uint64_t randomDraws = 0;
-  bool pointerHeld = false;
-  Vec2 pointerPosition;
-  std::vector<ReplayStoreValue> store;
-  uint32_t frames = 0;              ///< how many frames the attempt lasted
+  SceneStart start;     ///< the engine's state, and the store, as the scene began to build
+  uint32_t frames = 0;  ///< how many frames the attempt lasted
   std::vector<ReplayInput> inputs;  ///< in frame order
   bool operator==(const Replay&) const = default;
 };

@@ -41,6 +41,8 @@ void Input::Sample() {
         break;
     }
   }
+  // Kept until the next frame for a replay's recorder; the queue's storage is reused.
+  sampled_.swap(queue_);
   queue_.clear();
   keys_.swap(keyQueue_);
   keyQueue_.clear();

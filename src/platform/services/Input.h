@@ -24,6 +24,22 @@ class Input {
   /// Step 1 of a frame: applies the queued events.
   void Sample();
 
+  /// A pointer event as queued.
+  struct Event {
+    enum Kind { kDown, kMove, kUp } kind;
+    Vec2 position;
+  };
+  /// The events and keys the last `Sample` applied, in their order (what a replay keeps).
+  const std::vector<Event>& SampledEvents() const { return sampled_; }
+  const std::vector<int>& SampledKeys() const { return keys_; }
+  /// The pointer is pressed (between a down and an up), and where it was last.
+  bool Pressed() const { return pressed_; }
+  /// Puts the pointer where a replayed attempt found it.
+  void RestorePointer(bool pressed, Vec2 position) {
+    pressed_ = held_ = pressed;
+    position_ = position;
+  }
+
   /// The pointer went down this frame.
   bool PointerDown() const { return down_; }
   /// The pointer is pressed: true also in the frame it went down, false in the frame it went up.
@@ -38,11 +54,7 @@ class Input {
   int ScreenHeight() const { return height_; }
 
  private:
-  struct Event {
-    enum Kind { kDown, kMove, kUp } kind;
-    Vec2 position;
-  };
-  std::vector<Event> queue_;
+  std::vector<Event> queue_, sampled_;
   std::vector<int> keyQueue_, keys_;
   bool pressed_ = false;
   bool down_ = false, held_ = false, up_ = false;

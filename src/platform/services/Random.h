@@ -40,9 +40,18 @@ class BasicRandom {
   explicit BasicRandom(uint64_t seed = 1) : seed_(seed), engine_(Fold(seed)) {}
   void SetSeed(uint64_t seed) {
     seed_ = seed;
+    draws_ = 0;
     engine_.seed(Fold(seed));
   }
   uint64_t Seed() const { return seed_; }
+  /// Numbers drawn from the generator since it was seeded: with the seed, its whole state.
+  uint64_t Draws() const { return draws_; }
+  /// Seeds the generator and moves it on by `draws` numbers, to where another one stood.
+  void Restore(uint64_t seed, uint64_t draws) {
+    SetSeed(seed);
+    for (uint64_t i = 0; i < draws; ++i) engine_();
+    draws_ = draws;
+  }
   /// A float from [a, b], both ends included.
   float Range(float a, float b);
   /// An int from [a, b], both named ends included (a > b draws from [b, a]).
@@ -52,8 +61,12 @@ class BasicRandom {
 
  private:
   static uint32_t Fold(uint64_t seed) { return static_cast<uint32_t>(seed ^ (seed >> 32)); }
-  uint32_t Next() { return static_cast<uint32_t>(engine_()); }
+  uint32_t Next() {
+    ++draws_;
+    return static_cast<uint32_t>(engine_());
+  }
   uint64_t seed_ = 1;
+  uint64_t draws_ = 0;
   Engine engine_;
 };
 

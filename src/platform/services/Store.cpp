@@ -455,6 +455,12 @@ void Store::CloseDb() {
   db_ = nullptr;
 }
 
+std::vector<std::pair<std::string, int>> Store::Values() const {
+  std::vector<std::pair<std::string, int>> all(values_.begin(), values_.end());
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
 bool Store::HasKey(const std::string& key) const {
   return values_.count(key) != 0;
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,6 +52,8 @@ class Store {
   /// "ricochet-data/store.sqlite" when neither variable is usable.
   static std::string DefaultPath();
 
+  /// Every key and its value (bools as 0/1), in key order.
+  std::vector<std::pair<std::string, int>> Values() const;
   /// True when `key` has been written, in this session or in the file.
   bool HasKey(const std::string& key) const;
   /// The value of `key`, or `defaultValue` when it was never written. A bool key reads as 0/1.

@@ -19,22 +19,23 @@ Replay Sample() {
   Replay r;
   r.version = "abc123";
   r.seed = 0xfeedface12345ull;
+  r.dev = true;
   r.sceneIndex = 3;
   r.scenePath = "level03.json";
   r.files = {{"level03.json", 0x1122334455667788ull}, {"templates/ball.json", 42}};
   r.dt = 1.0 / 60.0;
   r.screenWidth = 1080;
   r.screenHeight = 1440;
-  r.startInFrame = true;
-  r.startFrame = 1234;
-  r.startTime = 20.566666666666;
-  r.startAccumulator = 0.0133333;
-  r.startSerial = 987;
-  r.startDeltaTime = 1.f / 60.f;
-  r.randomDraws = 123456789;
-  r.pointerHeld = true;
-  r.pointerPosition = {540.5f, 12.f};
-  r.store = {{"currentLevel", 3}, {"vibration", 1}, {"coins", -5}};
+  r.start.inFrame = true;
+  r.start.frame = 1234;
+  r.start.time = 20.566666666666;
+  r.start.accumulator = 0.0133333;
+  r.start.entitySerial = 987;
+  r.start.deltaTime = 1.f / 60.f;
+  r.start.randomDraws = 123456789;
+  r.start.pointerPressed = true;
+  r.start.pointerPosition = {540.5f, 12.f};
+  r.start.store = {{"currentLevel", 3}, {"vibration", 1}, {"coins", -5}};
   r.frames = 5000;
   using K = ReplayInput;
   r.inputs = {
@@ -67,16 +68,15 @@ TEST(ReplayFileTest, EveryFieldComesBackAsItWasWritten) {
   EXPECT_FALSE(fs::exists(path + ".part"));
 }
 
-TEST(ReplayFileTest, PointerChangesTakeAFewBytesEach) {
+TEST(ReplayFileTest, ADragOfWholePixelsTakesAByteAFrame) {
   // A steady drag of small moves, one a frame.
   Replay r;
   for (uint32_t f = 0; f < 600; ++f)
     r.inputs.push_back({f, ReplayInput::kMove, {500.f + static_cast<float>(f % 7), 900.f}, 0});
   r.frames = 600;
   const size_t empty = EncodeReplay(Replay{}).size();
-  // The first move is a long way from the origin; every later one a byte for its head and one
-  // for each axis.
-  EXPECT_LE(EncodeReplay(r).size() - empty, 3 * r.inputs.size() + 8);
+  // The first move is a long way from the origin; every later one a byte.
+  EXPECT_LE(EncodeReplay(r).size() - empty, r.inputs.size() + 8);
 }
 
 // Every cut and every changed byte of a good file is refused with one line, never read as a
