@@ -8,6 +8,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/services/DurableFiles.h"
+
 namespace engine {
 
 namespace {
@@ -417,6 +419,8 @@ std::string WriteReplayFile(const std::string& path, const Replay& replay) {
     fs::remove(part, ec);
     return "cannot write the replay " + path;
   }
+  // In the page, the file is copied to the browser's storage, as the store's are.
+  detail::KeepWrittenFiles();
   return {};
 }
 
