@@ -48,10 +48,8 @@ web_library(SQLite::SQLite3 INCLUDES "${prefix}/include" LIBS "${prefix}/lib/lib
 web_library(SDL2::SDL2 INCLUDES "${prefix}/include/SDL2" LIBS "${prefix}/lib/libSDL2.a")
 web_library(SDL2_ttf::SDL2_ttf INCLUDES "${prefix}/include/SDL2"
             LIBS "${prefix}/lib/libSDL2_ttf.a;${prefix}/lib/libfreetype.a;SDL2::SDL2")
-if(EXISTS "${prefix}/lib/libSDL2_mixer.a")
-  web_library(SDL2_mixer::SDL2_mixer INCLUDES "${prefix}/include/SDL2"
-              LIBS "${prefix}/lib/libSDL2_mixer.a;SDL2::SDL2")
-endif()
+# No SDL2_mixer target yet: the page plays silent (src/platform/audio/SdlMixerAbsent.cpp). With
+# SDL2_mixer built into the prefix the page does not start yet (see docs/audio.md).
 set(BULLET_INCLUDE_DIRS "${prefix}/include/bullet")
 set(BULLET_LIBRARIES "${prefix}/lib/libBulletDynamics.a;${prefix}/lib/libBulletCollision.a;${prefix}/lib/libLinearMath.a")
 
