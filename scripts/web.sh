@@ -40,10 +40,11 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_REL
 cmake --build build-web -j "$jobs"
 
 out=build-web/app
-for f in index.html ricochet.js ricochet.wasm ricochet.data; do
+for f in index.html ricochet.js ricochet.wasm ricochet.data sw.js manifest.webmanifest; do
   [ -f "$out/$f" ] || { echo "web.sh: $out/$f was not built" >&2; exit 1; }
 done
-echo "built: $out (wasm $(stat -c %s "$out/ricochet.wasm") bytes, js $(stat -c %s "$out/ricochet.js"), data $(stat -c %s "$out/ricochet.data"))"
+sizes() { stat -c %s "$@" | awk '{ s += $1 } END { print s }'; }
+echo "built: $out (wasm $(stat -c %s "$out/ricochet.wasm") bytes, js $(stat -c %s "$out/ricochet.js"), data $(stat -c %s "$out/ricochet.data"); as Brotli $(sizes "$out"/ricochet.{wasm,js,data}.br) bytes in all)"
 
 if [ $unit -eq 1 ]; then
   emcmake cmake -S . -B build-web-tests -DCMAKE_BUILD_TYPE=Release \
@@ -54,6 +55,5 @@ if [ $unit -eq 1 ]; then
 fi
 
 if [ $serve -eq 1 ]; then
-  echo "serving on http://127.0.0.1:$port/  (Ctrl-C stops)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+  exec python3 scripts/web-serve.py "$out" --port "$port"
 fi

@@ -2,7 +2,7 @@
 // Chromium through playwright-core, and a phone-sized page with touch.
 'use strict';
 const fs = require('node:fs');
-const http = require('node:http');
+const { spawn } = require('node:child_process');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
@@ -11,43 +11,45 @@ const repo = path.resolve(__dirname, '..', '..');
 const buildDir = process.env.RICOCHET_WEB_BUILD || path.join(repo, 'build-web', 'app');
 const nativeBinary = process.env.RICOCHET_BINARY || path.join(repo, 'build', 'app', 'ricochet');
 
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png',
-};
-
-// Serves `dir` on an address of its own on 127.0.0.1 (port chosen by the system).
+// Serves `dir` on an address of its own on 127.0.0.1 (port chosen by the system), through the
+// game's own server (scripts/web-serve.py: compressed copies, revalidated answers).
 function serve(dir = buildDir) {
-  const server = http.createServer((req, res) => {
-    const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
-    const file = path.join(dir, rel || 'index.html');
-    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                         'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`,
-                close: () => new Promise((r) => server.close(r)) });
+  const child = spawn('python3', [path.join(repo, 'scripts', 'web-serve.py'), dir, '--port', '0'],
+                      { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`web-serve.py ended (${code}) before serving`)));
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = /serving on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(out);
+      if (!m) return;
+      child.removeAllListeners('exit');
+      resolve({ url: m[1], close: () => new Promise((r) => { child.once('exit', r); child.kill(); }) });
     });
   });
 }
 
 // Playwright passes --no-sandbox itself when running as root.
+const browserOptions = {
+  executablePath: process.env.RICOCHET_CHROMIUM || '/usr/bin/chromium',
+  args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+         '--no-first-run', '--disable-quic'],
+};
 function launch() {
-  return chromium.launch({
-    executablePath: process.env.RICOCHET_CHROMIUM || '/usr/bin/chromium',
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run', '--disable-quic'],
-  });
+  return chromium.launch(browserOptions);
 }
 
 const phone = { width: 390, height: 844, deviceScaleFactor: 2 };
+
+// A browser with a profile of its own in `dir`, showing a phone-sized page with touch (what a
+// private window cannot do: install the page as an app).
+function launchProfile(dir) {
+  return chromium.launchPersistentContext(dir, {
+    ...browserOptions, viewport: { width: phone.width, height: phone.height },
+    deviceScaleFactor: phone.deviceScaleFactor, hasTouch: true, isMobile: true,
+  });
+}
 
 // A phone's page with touch, in a fresh browser context of its own (its IndexedDB, where the
 // store lives, starts empty). Collects console lines; `trace` holds the game's trace records
@@ -121,5 +123,5 @@ function tempDir(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `ricochet-web-${name}-`));
 }
 
-module.exports = { repo, buildDir, nativeBinary, serve, launch, phone, phonePage, traceRecord,
-                   readPng, useBrowser, tempDir };
+module.exports = { repo, buildDir, nativeBinary, serve, launch, launchProfile, phone, phonePage,
+                   traceRecord, readPng, useBrowser, tempDir };

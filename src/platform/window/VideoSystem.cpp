@@ -7,6 +7,10 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
 #elif defined(__linux__)
 #include <dlfcn.h>
 #include <link.h>
@@ -91,6 +95,23 @@ void PageSize(int& w, int& h) {
 #else
   (void)w;
   (void)h;
+#endif
+}
+
+void FitPageCanvas(float maxPixelRatio) {
+#ifdef __EMSCRIPTEN__
+  double cssWidth = 0, cssHeight = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS)
+    return;
+  double cap = EM_ASM_DOUBLE({ return Module.ricochetMaxPixelRatio || $0; }, maxPixelRatio);
+  double ratio = std::min(emscripten_get_device_pixel_ratio(), cap);
+  int w = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+  int h = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+  int now_w = 0, now_h = 0;
+  emscripten_get_canvas_element_size("#canvas", &now_w, &now_h);
+  if (now_w != w || now_h != h) emscripten_set_canvas_element_size("#canvas", w, h);
+#else
+  (void)maxPixelRatio;
 #endif
 }
 

@@ -24,5 +24,9 @@ void PrepareGLAttributes(bool es);
 bool InPage();
 /// The page's size in CSS pixels (its layout viewport); leaves w and h alone outside a page.
 void PageSize(int& w, int& h);
+/// In a page: keeps the canvas's drawing buffer at its CSS size times the device's pixel ratio,
+/// but at most `maxPixelRatio`, or the page's `Module.ricochetMaxPixelRatio` where it sets one
+/// (SDL sizes it at the full ratio when the page resizes). Does nothing outside a page.
+void FitPageCanvas(float maxPixelRatio);
 
 }  // namespace engine::detail

@@ -92,6 +92,9 @@ Window::~Window() {
 }
 
 void Window::RefreshSizes(Input* input) {
+  // A phone's screen of three device pixels to the CSS pixel would cost over twice the fill of
+  // two, for a picture that looks the same at arm's length.
+  if (detail::InPage()) detail::FitPageCanvas(kMaxPagePixelRatio);
   int w = 0, h = 0;
   SDL_GetWindowSize(Sdl(window_), &w, &h);
   SDL_GL_GetDrawableSize(Sdl(window_), &pixelWidth_, &pixelHeight_);

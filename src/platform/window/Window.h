@@ -71,6 +71,10 @@ class Window {
   Window() = default;
   void RefreshSizes(Input* input);
 
+  // The page draws at most this many device pixels to the CSS pixel (measured in docs/web.md);
+  // the page can set another cap in Module.ricochetMaxPixelRatio.
+  static constexpr float kMaxPagePixelRatio = 2.f;
+
   void* window_ = nullptr;   // SDL_Window
   void* context_ = nullptr;  // SDL_GLContext
   bool videoStarted_ = false;

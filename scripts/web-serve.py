@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Serves a built page folder on 127.0.0.1, as a web server for the game should: each file's
+Brotli or gzip copy (FILE.br, FILE.gz, written by scripts/web-pack.sh) goes to a browser that
+accepts it, with its Content-Encoding; every answer is revalidated, so a new build is seen at
+once (the page's service worker keeps the copy for playing offline).
+
+    web-serve.py DIR [--port N]     (N = 0: any free port)
+
+Prints "serving on http://127.0.0.1:PORT/" once it listens."""
+import argparse
+import functools
+import http.server
+import os
+import sys
+
+TYPES = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript",
+    ".wasm": "application/wasm",
+    ".data": "application/octet-stream",
+    ".webmanifest": "application/manifest+json",
+    ".png": "image/png",
+    ".json": "application/json",
+}
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        root = os.path.realpath(self.directory)
+        if not os.path.realpath(path).startswith(root + os.sep) or not os.path.isfile(path):
+            self.send_error(404)
+            return None
+        accepted = {e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")}
+        encoding, served = None, path
+        for name, suffix in ENCODINGS:
+            if name in accepted and os.path.isfile(path + suffix):
+                encoding, served = name, path + suffix
+                break
+        f = open(served, "rb")
+        self.send_response(200)
+        self.send_header("Content-Type", TYPES.get(os.path.splitext(path)[1], "application/octet-stream"))
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+        self.send_header("Cache-Control", "no-cache")
+        self.end_headers()
+        return f
+
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("dir")
+    parser.add_argument("--port", type=int, default=8080)
+    args = parser.parse_args()
+    handler = functools.partial(Handler, directory=os.path.abspath(args.dir))
+    with http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler) as server:
+        print(f"serving on http://127.0.0.1:{server.server_address[1]}/  (Ctrl-C stops)", flush=True)
+        try:
+            server.serve_forever()
+        except KeyboardInterrupt:
+            pass
+
+
+if __name__ == "__main__":
+    sys.exit(main())
