@@ -36,14 +36,57 @@ print(json.dumps({"entities": [
 PY
 }
 
-draw() {  # SIZE DISTANCE FILE
+# crop IN OUT SIZE: the middle SIZE x SIZE pixels of a PNG (8-bit RGB or RGBA, as the game writes).
+crop() {
+  python3 - "$@" <<'PY'
+import struct, sys, zlib
+src, dst, size = sys.argv[1], sys.argv[2], int(sys.argv[3])
+data = open(src, "rb").read()
+pos, idat, w, h, kind = 8, b"", 0, 0, 0
+while pos < len(data):
+    n, tag = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + n]
+    if tag == b"IHDR":
+        w, h, depth, kind = struct.unpack(">IIBB", body[:10])
+        assert depth == 8 and kind in (2, 6), "an 8-bit RGB or RGBA PNG"
+    elif tag == b"IDAT":
+        idat += body
+    pos += 12 + n
+bpp = 4 if kind == 6 else 3
+raw, stride, rows, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
+for y in range(h):
+    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a = line[i - bpp] if i >= bpp else 0
+        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+        if f == 1: line[i] = (line[i] + a) & 255
+        elif f == 2: line[i] = (line[i] + b) & 255
+        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    prev = line
+x0, y0 = (w - size) // 2, (h - size) // 2
+out = b"".join(b"\0" + bytes(r[x0 * bpp:(x0 + size) * bpp]) for r in rows[y0:y0 + size])
+chunk = lambda tag, body: struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body))
+open(dst, "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, kind, 0, 0, 0))
+                      + chunk(b"IDAT", zlib.compress(out, 9)) + chunk(b"IEND", b""))
+PY
+}
+
+# draw SIZE DISTANCE FILE: the game frames its picture in portrait, so the square is cut from the
+# middle of a portrait screen a third taller.
+draw() {
   scene "$2" >"$tmp/icon.json"
-  "$binary" --headless --scene "$tmp/icon.json" --levels levels --screen "$1x$1" --seconds 0.5 \
-    --screenshot "$3" --at 0.4 --trace /dev/null
+  "$binary" --headless --scene "$tmp/icon.json" --levels levels --screen "$1x$(($1 * 4 / 3))" \
+    --seconds 0.5 --screenshot "$tmp/frame.png" --at 0.4 --trace /dev/null
+  crop "$tmp/frame.png" "$3" "$1"
 }
 
 mkdir -p web/icons
-draw 192 2.9 web/icons/icon-192.png
-draw 512 2.9 web/icons/icon-512.png
-draw 512 3.9 web/icons/icon-maskable-512.png
+draw 192 3.5 web/icons/icon-192.png
+draw 512 3.5 web/icons/icon-512.png
+draw 512 4.4 web/icons/icon-maskable-512.png
 ls -l web/icons

@@ -11,7 +11,9 @@ const FILES = [__RICOCHET_FILES__];
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    await cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })));
+    // Through the browser's HTTP cache, which the server asks to revalidate every file: what the
+    // page has just downloaded costs a 304 here, not a second download.
+    await cache.addAll(FILES);
     await self.skipWaiting();
   })());
 });

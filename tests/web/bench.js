@@ -7,7 +7,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./harness.js');
 
-const goals = { fps: 55, firstFrameMs: 2000, wasmBytes: 4 * 1024 * 1024 };
+const goals = { fps: 55, firstFrameMs: 2000, firstFrameHighDensityMs: 500,
+                wasmBytes: 4 * 1024 * 1024, firstLoadBytes: 1.6e6 };
 const seconds = Number(process.env.RICOCHET_WEB_BENCH_SECONDS || 10);
 
 // CPU seconds used so far by the browser's GPU process (where software GL fills the pixels),
@@ -49,15 +50,48 @@ function gpuProcessSeconds(pid = process.pid) {
     const wasm = fs.statSync(path.join(h.buildDir, 'ricochet.wasm')).size;
     verdict('wasm size', wasm < goals.wasmBytes, `${(wasm / 1048576).toFixed(2)} MB (goal < 4 MB)`);
 
-    // The phone's own pixel ratio, and one to one (a quarter of the pixels to fill).
-    for (const ratio of [h.phone.deviceScaleFactor, 1]) {
+    // What a first load and a second one take from the network, as the server sent them (the
+    // page's own downloads and the service worker's).
+    {
+      const accessLog = path.join(h.tempDir('bench'), 'access.log');
+      const logged = await h.serve(h.buildDir, accessLog);
+      const answers = () => (fs.existsSync(accessLog) ? fs.readFileSync(accessLog, 'utf8') : '')
+        .trim().split('\n').filter(Boolean).map((l) => l.split(' '));
+      const { context, page } = await h.phonePage(browser);
+      await page.goto(logged.url);
+      await page.waitForFunction(() => window.Module && Module.ricochetFrames > 2, null,
+                                 { timeout: 30000 });
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+      });
+      await page.waitForTimeout(500);
+      const first = answers();
+      const bytes = first.reduce((sum, a) => sum + Number(a[3]), 0);
+      verdict('first load, as transferred', bytes <= goals.firstLoadBytes,
+              `${(bytes / 1e6).toFixed(2)} MB in ${first.length} answers (goal <= 1.6 MB)`);
+      await page.reload();
+      await page.waitForFunction(() => window.Module && Module.ricochetFrames > 2, null,
+                                 { timeout: 30000 });
+      await page.waitForTimeout(1000);
+      const second = answers().slice(first.length).map((a) => a[1]);
+      verdict('second load, from the network', second.every((p) => p === '/sw.js'),
+              `${second.length ? second.join(', ') : 'nothing'} (goal: only the service worker's check)`);
+      await context.close();
+      await logged.close();
+    }
+
+    // A high-density phone, the phone's own pixel ratio, and one to one.
+    for (const ratio of [3, h.phone.deviceScaleFactor, 1]) {
       const { context, page } = await h.phonePage(browser, ratio);
       await page.goto(`${server.url}?autoplay`);
       await page.waitForFunction(() => window.Module && Module.ricochetFrames > 0, null,
                                  { timeout: 30000 });
       const first = await page.evaluate(() => Module.firstFrameAt);
-      verdict(`time to first frame at pixel ratio ${ratio}`, first < goals.firstFrameMs,
-              `${first.toFixed(0)} ms from navigation (goal < ${goals.firstFrameMs} ms)`);
+      const firstGoal = ratio === 3 ? goals.firstFrameHighDensityMs : goals.firstFrameMs;
+      verdict(`time to first frame at pixel ratio ${ratio}`, first < firstGoal,
+              `${first.toFixed(0)} ms from navigation (goal < ${firstGoal} ms)`);
+      const drawn = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
 
       await page.waitForTimeout(1000);  // past the level's loading
       const gpuStart = gpuProcessSeconds();
@@ -70,7 +104,7 @@ function gpuProcessSeconds(pid = process.pid) {
         const ms = ((gpuEnd - gpuStart) * 1000) / (end[0] - start[0]);
         console.log(`GPU process CPU time per frame at pixel ratio ${ratio}: ${ms.toFixed(1)} ms`);
       }
-      verdict(`frames per second, bot playing level 1, ${h.phone.width * ratio}x${h.phone.height * ratio} px`,
+      verdict(`frames per second, bot playing level 1, pixel ratio ${ratio} drawn at ${drawn.join('x')} px`,
               fps >= goals.fps, `${fps.toFixed(1)} fps over ${seconds} s (goal >= ${goals.fps})`);
       await context.close();
     }

@@ -12,10 +12,12 @@ const buildDir = process.env.RICOCHET_WEB_BUILD || path.join(repo, 'build-web', 
 const nativeBinary = process.env.RICOCHET_BINARY || path.join(repo, 'build', 'app', 'ricochet');
 
 // Serves `dir` on an address of its own on 127.0.0.1 (port chosen by the system), through the
-// game's own server (scripts/web-serve.py: compressed copies, revalidated answers).
-function serve(dir = buildDir) {
-  const child = spawn('python3', [path.join(repo, 'scripts', 'web-serve.py'), dir, '--port', '0'],
-                      { stdio: ['ignore', 'pipe', 'inherit'] });
+// game's own server (scripts/web-serve.py: compressed copies, revalidated answers); `log` names
+// a file for its access log.
+function serve(dir = buildDir, log = null) {
+  const args = [path.join(repo, 'scripts', 'web-serve.py'), dir, '--port', '0'];
+  if (log) args.push('--log', log);
+  const child = spawn('python3', args, { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     let out = '';
     child.on('error', reject);
