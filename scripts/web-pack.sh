@@ -27,7 +27,8 @@ sed "s/__RICOCHET_BUILD__/$build/g" "$web/index.html" >"$dir/index.html.tmp"
 mv "$dir/index.html.tmp" "$dir/index.html"
 precache=$(printf "'./', 'index.html', 'manifest.webmanifest'")
 for f in ricochet.js ricochet.wasm ricochet.data; do precache+=", '$f?v=$build'"; done
-for f in "$dir"/icons/*.png; do precache+=", 'icons/$(basename "$f")'"; done
+# The launcher's icons come from the manifest when the app is installed; the page shows only this one.
+precache+=", 'icons/icon-192.png'"
 sed -e "s/__RICOCHET_BUILD__/$build/g" -e "s#__RICOCHET_FILES__#$precache#" "$web/sw.js" >"$dir/sw.js.tmp"
 mv "$dir/sw.js.tmp" "$dir/sw.js"
 

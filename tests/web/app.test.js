@@ -160,15 +160,18 @@ test('the compressed copies decode to their files, and the page loads through th
     assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(h.buildDir, `${f}.gz`))).equals(file),
               `${f}.gz`);
   }
-  const server = await h.serve();
+  // What the server sent for the page's first load (through its service worker), by its log.
+  const accessLog = path.join(h.tempDir('encodings'), 'access.log');
+  const server = await h.serve(h.buildDir, accessLog);
   const { context, page, log } = await h.phonePage(browser);
-  const encodings = {};
-  page.on('response', async (r) => {
-    const m = /ricochet\.(js|wasm|data)/.exec(r.url());
-    if (m && !r.fromServiceWorker()) encodings[m[0]] = (await r.allHeaders())['content-encoding'];
-  });
   await page.goto(server.url);
   await firstFrame(page);
+  const encodings = {};
+  for (const [, url, status, , encoding] of fs.readFileSync(accessLog, 'utf8').trim().split('\n')
+    .map((l) => l.split(' '))) {
+    const m = /ricochet\.(js|wasm|data)/.exec(url);
+    if (m && status === '200') encodings[m[0]] = encoding;
+  }
   assert.deepEqual(encodings, { 'ricochet.js': 'br', 'ricochet.wasm': 'br', 'ricochet.data': 'br' });
   assert.deepEqual(log.errors, [], 'no console errors');
   await context.close();
