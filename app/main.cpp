@@ -1,6 +1,5 @@
 // The `ricochet` executable: the game in a window, or the headless runner with --headless.
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,7 +18,6 @@
 #include "platform/audio/SdlMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/SceneRenderer.h"
-#include "platform/replay/ReplayPlayback.h"
 #include "platform/replay/ReplayRecorder.h"
 #include "platform/replay/ReplayShelf.h"
 #include "platform/services/Store.h"
@@ -33,10 +31,8 @@ engine::EngineOptions EngineOptionsFor(const engine::RunOptions& run) {
   if (!run.sceneList.empty()) o.sceneList = run.sceneList;
   o.seed = run.seed;
   // Headless runs keep nothing unless a store file is named.
-  // A replay plays on the store it recorded, in memory: the player's own is not touched.
-  o.storePath = !run.replayPath.empty() || (run.storePath.empty() && (run.headless || run.validate))
-                    ? ":memory:"
-                    : run.storePath;
+  o.storePath =
+      run.storePath.empty() && (run.headless || run.validate) ? ":memory:" : run.storePath;
   return o;
 }
 
@@ -65,16 +61,6 @@ int RunValidate(engine::Engine& engine, const engine::RunOptions& run) {
   // The summary follows the problems on the same stream, so a pipe or a file keeps them in order.
   std::printf("ricochet: %zu file(s) checked, %zu problem(s)\n", checked, problems.size());
   return problems.empty() ? 0 : 1;
-}
-
-// The steps a frame of a replay in the window runs: P pauses and resumes, N steps one frame
-// while paused, D switches double speed.
-int PlaybackSteps(engine::Input& controls, int steps, bool& paused, bool& fast) {
-  controls.Sample();
-  if (controls.KeyDown('p')) paused = !paused;
-  if (controls.KeyDown('d')) fast = !fast;
-  if (paused) return controls.KeyDown('n') ? 1 : 0;
-  return fast ? 2 * steps : steps;
 }
 
 // Every attempt's replay: the last ones beside a persistent store, and the --record file.
@@ -116,22 +102,6 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
     std::fprintf(stderr, "ricochet: cannot draw in the window: %s\n", error.c_str());
     return 1;
   }
-  // --replay: the replay's input drives the game, the window's keys the playback.
-  engine::Replay replay;
-  std::unique_ptr<engine::ReplayPlayback> playback;
-  engine::Input controls;
-  if (!run.replayPath.empty()) {
-    std::string warning;
-    error = engine::OpenReplay(run.replayPath, run.forceReplay, engine.Options().levelsDir, replay,
-                               warning);
-    if (!error.empty()) {
-      std::fprintf(stderr, "ricochet: %s\n", error.c_str());
-      return 1;
-    }
-    if (!warning.empty()) std::fprintf(stderr, "ricochet: %s\n", warning.c_str());
-    playback = std::make_unique<engine::ReplayPlayback>(replay);
-    playback->RestoreStore(engine);
-  }
   // The trace is open before the first scene loads, so that it holds that scene's load too.
   engine::TraceOutput trace;
   if (!run.tracePath.empty()) {
@@ -142,9 +112,8 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
     }
   }
   // The first scene sees the window's size from its first frame.
-  engine::Input& events = playback ? controls : engine.GetInput();
-  window->PumpEvents(events);
-  error = playback ? playback->Begin(engine) : LoadFirstScene(engine, run);
+  window->PumpEvents(engine.GetInput());
+  error = LoadFirstScene(engine, run);
   if (!error.empty()) {
     std::fprintf(stderr, "ricochet: %s\n", error.c_str());
     return 1;
@@ -182,13 +151,10 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
 
   // Every step is the same game time (1/60 s unless --dt says otherwise), as in a headless run
   // with that --dt: the drag's share of a frame and the bot's timing do not follow the display.
-  const double stepSeconds = playback ? replay.dt : run.dt;
-  const float step = static_cast<float>(stepSeconds);
-  bool paused = false, fast = false;
-  uint64_t played = 0;
+  const float step = static_cast<float>(run.dt);
   engine::RunFrameLoop(
       [&](int steps) {
-        if (!window->PumpEvents(events)) return engine::FrameResult::kStop;
+        if (!window->PumpEvents(engine.GetInput())) return engine::FrameResult::kStop;
         // The game clock holds while the window is in the background, and the frame after a
         // return does not count the time away.
         if (!window->Focused() || window->WasInterrupted()) {
@@ -198,22 +164,16 @@ int RunWindowed(engine::Engine& engine, const engine::RunOptions& run) {
         }
         engine.GetAudio().SetPaused(false);
         if (reloader) reloader->Poll();
-        if (playback) steps = PlaybackSteps(controls, steps, paused, fast);
-        // A replay runs no further than its last frame, and then holds the picture.
-        if (playback) steps = static_cast<int>(std::min<uint64_t>(steps, replay.frames - played));
         for (int i = 0; i < steps; ++i) {
           draw = i + 1 == steps;
-          if (playback) playback->Queue(engine, static_cast<uint32_t>(played++));
           engine.Frame(step);
         }
-        if (steps == 0)
-          renderer->Render(*engine.ActiveScene(), window->PixelWidth(), window->PixelHeight());
         // A windowed run's trace can be followed while the game runs.
         trace.Flush();
         window->Present();
         return engine::FrameResult::kShown;
       },
-      stepSeconds);
+      run.dt);
   engine.SetRenderHook(nullptr);
   engine.GetHaptics().SetBackend(nullptr);
   engine.GetAudio().SetBackend(nullptr);
@@ -242,9 +202,8 @@ int main(int argc, char** argv) {
     run.dev = replay.dev;
   if (run.dev) game::InstallDevShortcuts(session.GetEngine());
   if (run.autoplay) game::InstallAutoPlayer(session.GetEngine());
-  if (!run.replayPath.empty())
-    return run.headless ? engine::HeadlessRunner(session.GetEngine(), run).Run()
-                        : RunWindowed(session.GetEngine(), run);
+  if (run.headless && !run.replayPath.empty())
+    return engine::HeadlessRunner(session.GetEngine(), run).Run();
   ReplayKeeper keeper(session.GetEngine(), run);
   int code = run.headless ? engine::HeadlessRunner(session.GetEngine(), run).Run()
                           : RunWindowed(session.GetEngine(), run);
