@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
 #include "platform/render/WorldText.h"
 
 namespace game {
@@ -12,8 +11,12 @@ namespace {
 // A face whose normal is nearer to vertical than this (the cosine of 45 degrees) lies flat.
 constexpr float kLying = 0.7071f;
 
+// Worked out once: every face of every cube asks for them every frame.
 engine::Quat QuarterTurnsAboutZ(int turns) {
-  return engine::Quat::AngleAxis(90.f * static_cast<float>(turns), {0, 0, 1});
+  static const engine::Quat kTurns[4] = {
+      engine::Quat::AngleAxis(0.f, {0, 0, 1}), engine::Quat::AngleAxis(90.f, {0, 0, 1}),
+      engine::Quat::AngleAxis(180.f, {0, 0, 1}), engine::Quat::AngleAxis(270.f, {0, 0, 1})};
+  return kTurns[turns & 3];
 }
 }  // namespace
 
@@ -38,8 +41,10 @@ int UprightFaceTexts::QuarterTurns(engine::Quat faceRotation, engine::Vec3 viewU
 }
 
 void UprightFaceTexts::OnUpdate() {
-  const engine::Camera* camera = engine::Camera::Main(GetScene());
-  if (!camera || faces_.empty()) return;
+  if (faces_.empty()) return;
+  if (!camera_) camera_ = engine::Camera::Main(GetScene());
+  const engine::Camera* camera = camera_.Get();
+  if (!camera) return;
   const engine::Vec3 viewUp = camera->GetEntity().Up();
   const engine::Quat cube = GetEntity().Rotation();
   for (Face& face : faces_) {

@@ -11,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Entity.h"
 #include "platform/data/Fields.h"
+#include "platform/render/Camera.h"
 
 namespace game {
 
@@ -32,6 +33,8 @@ class UprightFaceTexts : public engine::Component {
     int turns = 0;
   };
   std::vector<Face> faces_;
+  // Found once, not looked for every frame by every cube (a scan of the scene each time).
+  engine::ComponentRef<engine::Camera> camera_;
 };
 
 }  // namespace game
