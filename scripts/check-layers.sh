@@ -28,8 +28,8 @@ includes() {
     sed -E 's/^([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]+)[>"].*/\1 \2 \3/'
 }
 
-# A header of the C++ standard library: a bare name (<vector>, <cstdint>) or a technical
-# specification's (<experimental/coroutine>).
+# A header of the C++ standard library: a bare name (<vector>, <cstdint>) or one of its
+# experimental headers (<experimental/coroutine>).
 standard() {
   [[ $1 =~ ^[a-z_0-9]+$ || $1 =~ ^experimental/[a-z_0-9]+$ ]]
 }
