@@ -14,20 +14,6 @@ let browser;
 before(async () => { browser = await h.launch(); });
 after(async () => { await browser?.close(); });
 
-async function firstFrame(page) {
-  await page.waitForFunction(() => window.Module && Module.ricochetFrames > 2, null,
-                             { timeout: 30000 });
-}
-
-// Waits until the page's service worker controls it and holds the build's files.
-async function offlineReady(page) {
-  return page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
-    return caches.keys();
-  });
-}
-
 // Waits until the page's origin keeps exactly one build: `build`.
 async function cachesHold(page, build, timeout = 30000) {
   const start = Date.now();
@@ -56,8 +42,8 @@ test('the page is an installable app: a valid manifest, its icons, a service wor
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(server.url);
-  await firstFrame(page);
-  await offlineReady(page);
+  await h.firstFrame(page);
+  await h.offlineReady(page);
   const cdp = await context.newCDPSession(page);
   const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
   assert.deepEqual(installabilityErrors, [], 'Chromium finds nothing against installing it');
@@ -82,15 +68,15 @@ test('loaded once, the game plays offline and keeps what was won there', { timeo
   const server = await h.serve();
   const { context, page, log } = await h.phonePage(browser);
   await page.goto(server.url);
-  await firstFrame(page);
-  await offlineReady(page);
+  await h.firstFrame(page);
+  await h.offlineReady(page);
 
   await context.setOffline(true);
   let fromNetwork = 0;
   page.on('response', (r) => { if (!r.fromServiceWorker()) fromNetwork++; });
   log.trace.length = 0;
   await page.goto(`${server.url}?dev&trace=-`);
-  await firstFrame(page);
+  await h.firstFrame(page);
   await h.traceRecord(page, log, (r) => r.type === 'scene' && r.index === 1);
   await page.touchscreen.tap(h.phone.width / 2, h.phone.height / 2);
   await h.traceRecord(page, log, (r) => r.event === 'onGameStart');
@@ -107,7 +93,7 @@ test('loaded once, the game plays offline and keeps what was won there', { timeo
   await context.setOffline(false);
   log.trace.length = 0;
   await page.goto(`${server.url}?trace=-`);
-  await firstFrame(page);
+  await h.firstFrame(page);
   const resumed = await h.traceRecord(page, log, (r) => r.type === 'scene' && r.index > 0);
   assert.equal(resumed.index, 2, 'back online, the game resumes at the level won offline');
   assert.deepEqual(log.errors, [], 'no console errors');
@@ -120,9 +106,9 @@ test('a new build replaces the old one whole on the next load', { timeout: 12000
   const server = await h.serve(dir);
   const { context, page, log } = await h.phonePage(browser);
   await page.goto(server.url);
-  await firstFrame(page);
+  await h.firstFrame(page);
   const oldBuild = await page.evaluate(() => Module.build);
-  assert.deepEqual(await offlineReady(page), [`ricochet-${oldBuild}`]);
+  assert.deepEqual(await h.offlineReady(page), [`ricochet-${oldBuild}`]);
 
   // The new build: one file changed, packed again as the build does.
   fs.appendFileSync(path.join(dir, 'ricochet.js'), '\n// the next build\n');
@@ -134,7 +120,7 @@ test('a new build replaces the old one whole on the next load', { timeout: 12000
   // worker (asked for at once here, rather than waiting for the browser to get round to it)
   // fetches the new build and puts it in place of the old.
   await page.reload();
-  await firstFrame(page);
+  await h.firstFrame(page);
   assert.equal(await page.evaluate(() => Module.build), oldBuild);
   await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
   await cachesHold(page, newBuild);
@@ -142,7 +128,7 @@ test('a new build replaces the old one whole on the next load', { timeout: 12000
   const asked = [];
   page.on('request', (r) => asked.push(r.url()));
   await page.reload();
-  await firstFrame(page);
+  await h.firstFrame(page);
   assert.equal(await page.evaluate(() => Module.build), newBuild, 'the page runs the new build');
   const gameFiles = asked.filter((u) => /ricochet\.(js|wasm|data)/.test(u));
   assert.ok(gameFiles.length >= 3, `the game's files were asked for: ${gameFiles}`);
@@ -165,7 +151,7 @@ test('the compressed copies decode to their files, and the page loads through th
   const server = await h.serve(h.buildDir, accessLog);
   const { context, page, log } = await h.phonePage(browser);
   await page.goto(server.url);
-  await firstFrame(page);
+  await h.firstFrame(page);
   const encodings = {};
   for (const [, url, status, , encoding] of fs.readFileSync(accessLog, 'utf8').trim().split('\n')
     .map((l) => l.split(' '))) {

@@ -61,10 +61,7 @@ function gpuProcessSeconds(pid = process.pid) {
       await page.goto(logged.url);
       await page.waitForFunction(() => window.Module && Module.ricochetFrames > 2, null,
                                  { timeout: 30000 });
-      await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
-      });
+      await h.offlineReady(page);
       await page.waitForTimeout(500);
       const first = answers();
       const bytes = first.reduce((sum, a) => sum + Number(a[3]), 0);

@@ -22,11 +22,6 @@ after(async () => {
 
 const { traceRecord } = h;
 
-async function firstFrame(page) {
-  await page.waitForFunction(() => window.Module && Module.ricochetFrames > 2, null,
-                             { timeout: 30000 });
-}
-
 // A screenshot that shows the game: many colours, neither blank nor one flat fill. Measured in
 // the page itself by drawing the PNG onto a 2D canvas.
 // `minColours`: a scene of the game shows many; a screen of flat panels (the success screen) few,
@@ -62,7 +57,7 @@ async function screenshot(page, name, { minColours = 40, probe = null } = {}) {
 test('the game in a phone page: loads cleanly, a tap starts, a swipe moves the player', async () => {
   const { context, page, log } = await h.phonePage(browser);
   await page.goto(`${server.url}?trace=-&watch=Player`);
-  await firstFrame(page);
+  await h.firstFrame(page);
   await screenshot(page, '1-loaded');
   const canvas = await page.evaluate(() => {
     const c = document.getElementById('canvas');
@@ -111,7 +106,7 @@ test('a hidden tab pauses the game', async () => {
   // A fixed frame time: the bot's game then runs as the native headless one does, whatever
   // frame rate the page gets.
   await page.goto(`${server.url}?autoplay&dt=0.016666666666666666&trace=-`);
-  await firstFrame(page);
+  await h.firstFrame(page);
   await traceRecord(page, log, (r) => r.event === 'onGameStart');
   const setHidden = (hidden) => page.evaluate((hidden) => {
     Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
@@ -143,7 +138,7 @@ test('the bot wins the first level in the page; the button loads level 2, kept a
   // A fixed frame time: the bot's game then runs as the native headless one does, whatever
   // frame rate the page gets.
   await page.goto(`${server.url}?autoplay&dt=0.016666666666666666&trace=-`);
-  await firstFrame(page);
+  await h.firstFrame(page);
   await traceRecord(page, log, (r) => r.event === 'onLevelSuccess', 180000);
   await traceRecord(page, log, (r) => r.type === 'spawn' && r.entity === 'LevelSuccessUI');
   await page.waitForTimeout(1000);  // its background fades in, then its button shows
@@ -164,7 +159,7 @@ test('the bot wins the first level in the page; the button loads level 2, kept a
   await page.touchscreen.tap(h.phone.width / 2, h.phone.height / 2 + 250 * scale);
   const next = await traceRecord(page, log, (r) => r.type === 'scene' && r.index === 2);
   assert.ok(next.name, 'level 2 is loaded');
-  await firstFrame(page);
+  await h.firstFrame(page);
   await page.waitForTimeout(500);
   await screenshot(page, '5-level2');
   await page.waitForFunction((n) => Module.ricochetSaves > n, savesBefore, { timeout: 10000 });
@@ -172,7 +167,7 @@ test('the bot wins the first level in the page; the button loads level 2, kept a
   // A reload resumes at level 2: the store came back from the browser's storage.
   log.trace.length = 0;
   await page.goto(`${server.url}?trace=-`);
-  await firstFrame(page);
+  await h.firstFrame(page);
   const resumed = await traceRecord(page, log, (r) => r.type === 'scene' && r.index > 0);
   assert.equal(resumed.index, 2, 'resumes at level 2');
   await screenshot(page, '6-reloaded');
@@ -184,7 +179,7 @@ test('a saved game the page cannot read is kept aside, a new one saves, and the 
      async () => {
   const { context, page, log } = await h.phonePage(browser);
   await page.goto(`${server.url}?trace=-`);
-  await firstFrame(page);
+  await h.firstFrame(page);
   const sentence = 'this is not a store, it is a sentence long enough';
   const file = await page.evaluate((text) => new Promise((resolve) => {
     const dir = '/persist/ricochet';
@@ -195,7 +190,7 @@ test('a saved game the page cannot read is kept aside, a new one saves, and the 
   log.trace.length = 0;
   log.lines.length = 0;
   await page.reload();
-  await firstFrame(page);
+  await h.firstFrame(page);
   const scene = await traceRecord(page, log, (r) => r.type === 'scene' && r.index > 0);
   assert.equal(scene.index, 1, 'starts at the first level');
   const mentions = log.lines.filter((l) => l.includes(file));

@@ -121,9 +121,24 @@ function useBrowser() {
   return env;
 }
 
+// Waits until the page has shown a few frames of the game.
+async function firstFrame(page) {
+  await page.waitForFunction(() => window.Module && Module.ricochetFrames > 2, null,
+                             { timeout: 30000 });
+}
+
+// Waits until the page's service worker controls it; returns the caches it keeps.
+async function offlineReady(page) {
+  return page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+    return caches.keys();
+  });
+}
+
 function tempDir(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `ricochet-web-${name}-`));
 }
 
 module.exports = { repo, buildDir, nativeBinary, serve, launch, launchProfile, phone, phonePage,
-                   traceRecord, readPng, useBrowser, tempDir };
+                   traceRecord, readPng, useBrowser, firstFrame, offlineReady, tempDir };
