@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr double kFrame = 1.0 / 60;
+constexpr double kBuffer = 512.0 / kRate;  // the mixer's buffer
 
 class SoundInWindow : public ::testing::Test {
  protected:
@@ -91,9 +92,8 @@ TEST_F(SoundInWindow, SilentBeforeTheTapAndTheHitsSoundAsTheyHappen) {
   // The first sound heard is the first one played (the ball striking the walker), then the
   // plank hit and the walker's fall, each after a silence. The recording's clock (the disk
   // driver's) and the game's differ in pace and start, so the first two give both, and the third
-  // must then be heard within 0.1 s of its game time: each onset rounds up to the mixer's 11 ms
-  // buffer, a loaded machine delays frames, and a sound up to about 0.12 s late still reads as
-  // one with its picture.
+  // must then be heard within a frame or two of its game time, give or take the mixer's buffer
+  // (each onset rounds up to its next 11 ms).
   const double first = FirstTime("\"type\":\"sound\""), plank = FirstTime("\"name\":\"plank\""),
                fall = FirstTime("\"name\":\"enemy_death\"");
   ASSERT_GT(first, 0) << Output();
@@ -109,7 +109,7 @@ TEST_F(SoundInWindow, SilentBeforeTheTapAndTheHitsSoundAsTheyHappen) {
   EXPECT_GT(perGameSecond, 0.9);
   EXPECT_LT(perGameSecond, 2.0);
   const double expected = static_cast<double>(plankHeard) / kRate + (fall - plank) * perGameSecond;
-  EXPECT_NEAR(static_cast<double>(fallHeard) / kRate, expected, 6 * kFrame);
+  EXPECT_NEAR(static_cast<double>(fallHeard) / kRate, expected, 2 * kFrame + kBuffer);
   float peak = 0;
   for (float f : post) peak = std::max(peak, f);
   EXPECT_LT(peak, 1.f) << "never at full scale";
