@@ -9,6 +9,7 @@
 #include "game/DevShortcuts.h"
 #include "game/GameSession.h"
 #include "game/LevelReloader.h"
+#include "game/LevelSweep.h"
 #include "game/LevelValidator.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/app/HeadlessRunner.h"
@@ -61,6 +62,19 @@ int RunValidate(engine::Engine& engine, const engine::RunOptions& run) {
   // The summary follows the problems on the same stream, so a pipe or a file keeps them in order.
   std::printf("ricochet: %zu file(s) checked, %zu problem(s)\n", checked, problems.size());
   return problems.empty() ? 0 : 1;
+}
+
+// The bot's limits from the command line: at a person's pace with --human or any one limit given,
+// the limits not given taken from that pace; at its best otherwise.
+game::BotLimits BotLimitsFor(const engine::RunOptions& run) {
+  const bool paced = run.human || run.reaction || run.thumbSpeed || run.aimError;
+  if (!paced && !run.sweepSeeds) return {};
+  game::BotLimits limits = game::kHumanPace;
+  limits.reaction = run.reaction.value_or(limits.reaction);
+  limits.thumbSpeed = run.thumbSpeed.value_or(limits.thumbSpeed);
+  limits.aimError = run.aimError.value_or(limits.aimError);
+  limits.seed = run.seed;
+  return limits;
 }
 
 // Every attempt's replay: the last ones beside a persistent store, and the --record file.
@@ -193,6 +207,17 @@ int main(int argc, char** argv) {
     std::fputs(engine::RunUsage(), stdout);
     return 0;
   }
+  if (run.sweepSeeds) {
+    game::SweepOptions sweep;
+    sweep.seeds = *run.sweepSeeds;
+    sweep.levels = run.sweepLevels;
+    sweep.jobs = run.jobs;
+    sweep.human = BotLimitsFor(run);
+    sweep.csvPath = run.sweepCsv;
+    engine::EngineOptions options = EngineOptionsFor(run);
+    options.storePath = ":memory:";
+    return game::RunLevelSweep(options, sweep);
+  }
   game::GameSession session(EngineOptionsFor(run));
   if (run.validate) return RunValidate(session.GetEngine(), run);
   // A replay plays with the developer keys when it was recorded with them (the runner reports
@@ -201,7 +226,7 @@ int main(int argc, char** argv) {
   if (!run.replayPath.empty() && engine::ReadReplayFile(run.replayPath, replay).empty())
     run.dev = replay.dev;
   if (run.dev) game::InstallDevShortcuts(session.GetEngine());
-  if (run.autoplay) game::InstallAutoPlayer(session.GetEngine());
+  if (run.autoplay) game::InstallAutoPlayer(session.GetEngine(), BotLimitsFor(run));
   if (run.headless && !run.replayPath.empty())
     return engine::HeadlessRunner(session.GetEngine(), run).Run();
   ReplayKeeper keeper(session.GetEngine(), run);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "enemies/Enemy.h"
 #include "flow/LevelFailedUI.h"
@@ -13,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/services/Random.h"
 #include "platform/ui/UILayout.h"
 #include "player/Ball.h"
 #include "player/PlayerMovement.h"
@@ -48,11 +51,38 @@ struct Arena {
   float right = std::numeric_limits<float>::infinity();
 };
 
+// A person misjudges afresh at most this often, seconds.
+constexpr double kMinRejudge = 0.25;
+
 struct BotState {
   enum class Phase { kWaiting, kHolding, kLifted, kDone };
   Phase phase = Phase::kWaiting;
   engine::Vec2 finger;
+  // With limits: the aims seen by game time, oldest first (the first one is the aim acted on);
+  // the current misjudgment and when the next one is drawn.
+  std::deque<std::pair<double, std::optional<float>>> seen;
+  float error = 0;
+  double rejudgeAt = 0;
 };
+
+// What the bot acts on now: the aim it saw a reaction time ago (none while it has seen nothing
+// that long ago), off by its current misjudgment.
+std::optional<float> PacedAim(const BotLimits& limits, engine::LightRandom& random, double now,
+                              std::optional<float> aim, BotState& bot) {
+  if (limits.reaction <= 0 && limits.aimError <= 0) return aim;
+  bot.seen.emplace_back(now, aim);
+  const double due = now - limits.reaction + 1e-9;
+  while (bot.seen.size() > 1 && bot.seen[1].first <= due) bot.seen.pop_front();
+  if (bot.seen.front().first > due) return std::nullopt;
+  const std::optional<float> acted = bot.seen.front().second;
+  if (now >= bot.rejudgeAt) {
+    const auto e = static_cast<float>(limits.aimError);
+    bot.error = e > 0 ? random.Range(-e, e) : 0.f;
+    bot.rejudgeAt = now + std::max(limits.reaction, kMinRejudge);
+  }
+  if (!acted) return std::nullopt;
+  return *acted + bot.error;
+}
 
 // The inner faces of the side walls ("Ricocheted" boxes longer along z than along x).
 Arena FindArena(const engine::Scene& scene) {
@@ -224,7 +254,8 @@ std::optional<engine::Vec2> TapPoint(const engine::Scene& scene, const engine::E
   return std::nullopt;
 }
 
-void Decide(engine::Engine& engine, engine::Scene& scene, BotState& bot) {
+void Decide(engine::Engine& engine, engine::Scene& scene, const BotLimits& limits,
+            engine::LightRandom& random, BotState& bot) {
   engine::Input& in = engine.GetInput();
   const int w = in.ScreenWidth(), h = in.ScreenHeight();
   const engine::Vec2 centre{static_cast<float>(w) * 0.5f, static_cast<float>(h) * kDragHeight};
@@ -261,7 +292,8 @@ void Decide(engine::Engine& engine, engine::Scene& scene, BotState& bot) {
   float lineZ = plankPos.z;
   if (const auto* box = plank->GetComponent<engine::BoxCollider>())
     lineZ += std::fabs(box->Size().z * plank->LossyScale().z) * 0.5f;
-  std::optional<float> aim = AimX(scene, lineZ, HalfWidth(*plank), plankPos.x);
+  std::optional<float> aim = PacedAim(limits, random, engine.Time(),
+                                      AimX(scene, lineZ, HalfWidth(*plank), plankPos.x), bot);
   if (!aim) return;
   const float offset = plankPos.x - playerPos.x;
   const float wanted = std::clamp(*aim - offset, -player->xMax, player->xMax);
@@ -271,7 +303,10 @@ void Decide(engine::Engine& engine, engine::Scene& scene, BotState& bot) {
   const float share = engine::Clamp01(engine.DeltaTime() * player->speed);
   if (share <= 0) return;
   const float travel = (wanted - playerPos.x) / share / player->sensitivity;
-  const float step = std::clamp(travel, -kMaxTravelPerFrame, kMaxTravelPerFrame);
+  float cap = kMaxTravelPerFrame;
+  if (limits.thumbSpeed > 0)
+    cap = std::min(cap, static_cast<float>(limits.thumbSpeed) * engine.DeltaTime());
+  const float step = std::clamp(travel, -cap, cap);
   engine::Vec2 next{bot.finger.x + step * static_cast<float>(w), bot.finger.y};
   const float lo = kEdgeMargin * static_cast<float>(w), hi = static_cast<float>(w) - lo;
   if (next.x < lo || next.x > hi) {
@@ -286,10 +321,13 @@ void Decide(engine::Engine& engine, engine::Scene& scene, BotState& bot) {
 
 }  // namespace
 
-void InstallAutoPlayer(engine::Engine& engine) {
+void InstallAutoPlayer(engine::Engine& engine, const BotLimits& limits) {
   auto bot = std::make_shared<BotState>();
+  auto random = std::make_shared<engine::LightRandom>(limits.seed);
   engine.AddSceneLoadedHook([bot](engine::Scene&) { *bot = BotState{}; });
-  engine.AddEndOfFrameHook([bot, &engine](engine::Scene& scene) { Decide(engine, scene, *bot); });
+  engine.AddEndOfFrameHook([bot, random, limits, &engine](engine::Scene& scene) {
+    Decide(engine, scene, limits, *random, *bot);
+  });
 }
 
 }  // namespace game

@@ -389,3 +389,21 @@ TEST_F(Runner, AFreshPlayerGoesThroughTheLevelsInOrderThenAtRandom) {
   EXPECT_NE(Slurp(trace).find(pastTheLast), std::string::npos)
       << "the level number keeps counting past the last level";
 }
+
+// `ricochet --sweep`: the first level over two seeds by the three players, its row, the CSV of
+// every run and the benchmark line; a level that is not in the list is an error of its runs.
+TEST_F(Runner, TheSweepPrintsTheTableTheBarAndTheBenchmark) {
+  const fs::path csv = dir_ / "runs.csv";
+  Result r = Run("--sweep 2 --sweep-levels 1 --jobs 2 --sweep-csv " + csv.string());
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("| 1 | stickman | 2 of 2 | 0 of 2 |"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("every level meets it"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("benchmark: 1 levels x 2 seeds x 3 players = 6 runs"), std::string::npos);
+  const std::string runs = Slurp(csv);
+  EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 7) << runs;
+  EXPECT_NE(runs.find("1,stickman,tap-only,2,0,"), std::string::npos) << runs;
+
+  r = Run("--sweep 1 --sweep-levels 99");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("level 99, seed 1:"), std::string::npos) << r.err;
+}

@@ -63,3 +63,37 @@ TEST(RunOptions, WindowedRunsTakeTheBotTheTraceAndWatchesButNotHeadlessTiming) {
   EXPECT_TRUE(o.autoplay);
   EXPECT_EQ(o.tracePath, "t.jsonl");
 }
+
+// The sweep's options, the bot's limits, and what each cannot be combined with.
+TEST(RunOptions, TheSweepAndTheBotsLimits) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* refusal;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {{"--sweep", "20"}, nullptr},
+      {{"--sweep", "5", "--sweep-levels", "1,3-5", "--jobs", "4", "--sweep-csv", "a.csv"}, nullptr},
+      {{"--sweep", "0"}, "--sweep: expected a whole number from 1 to 1000"},
+      {{"--sweep", "5", "--sweep-levels", "4-2"}, "--sweep-levels: expected scene-list indices"},
+      {{"--sweep", "5", "--sweep-levels", "1,,2"}, "--sweep-levels: expected scene-list indices"},
+      {{"--sweep", "5", "--headless"}, "--sweep runs on its own"},
+      {{"--jobs", "4"}, "need --sweep N"},
+      {{"--headless", "--autoplay", "--human", "--reaction", "0.4"}, nullptr},
+      {{"--headless", "--autoplay", "--aim-error", "-1"}, "--aim-error: expected a number"},
+  };
+  for (const Case& c : cases) {
+    RunOptions o;
+    std::string err = ParseRunOptions(c.args, o);
+    if (!c.refusal)
+      EXPECT_EQ(err, "") << c.args[0] << " " << c.args[1];
+    else
+      EXPECT_NE(err.find(c.refusal), std::string::npos) << c.args[0] << ": " << err;
+  }
+  RunOptions o;
+  ASSERT_EQ(ParseRunOptions({"--sweep", "5", "--sweep-levels", "1,3-5", "--thumb-speed", "1.5"}, o),
+            "");
+  EXPECT_EQ(o.sweepSeeds, 5);
+  EXPECT_EQ(o.sweepLevels, (std::vector<int>{1, 3, 4, 5}));
+  EXPECT_EQ(o.thumbSpeed, 1.5);
+  EXPECT_FALSE(o.reaction);
+}

@@ -1,5 +1,6 @@
 #include "platform/app/RunOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,26 @@ bool ParseInt(const std::string& s, int64_t& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// "1,3-5" into 1, 3, 4, 5.
+bool ParseIndexList(const std::string& s, std::vector<int>& out) {
+  size_t start = 0;
+  while (start <= s.size()) {
+    const size_t comma = std::min(s.find(',', start), s.size());
+    const std::string item = s.substr(start, comma - start);
+    const size_t dash = item.find('-');
+    int64_t lo, hi;
+    if (dash == std::string::npos
+            ? !ParseInt(item, lo)
+            : !ParseInt(item.substr(0, dash), lo) || !ParseInt(item.substr(dash + 1), hi))
+      return false;
+    if (dash == std::string::npos) hi = lo;
+    if (lo < 0 || hi < lo || hi > 1000) return false;
+    for (int64_t n = lo; n <= hi; ++n) out.push_back(static_cast<int>(n));
+    start = comma + 1;
+  }
+  return !out.empty();
+}
+
 bool ParseUnsigned(const std::string& s, uint64_t& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -26,6 +47,9 @@ const char* RunUsage() {
   return R"(usage: ricochet [options]                 play in a window
        ricochet --headless [options]      run without a window and write a trace
        ricochet --validate [FILE...]      check level files (default: every scene of the list)
+       ricochet --sweep N [options]       play every level over seeds 1 to N with the bot, the
+                                          bot at a person's pace and a tap-only player, on all
+                                          cores; print the wins, the win times and the bar
 
   --scene INDEX|PATH   scene-list index (default 0, the entry scene) or a scene file
   --scenes FILE        scene list (default: scenes.json in the levels directory)
@@ -35,6 +59,11 @@ const char* RunUsage() {
   --fullscreen         open the window full screen
   --dev                developer keys and overlay
   --autoplay           a bot plays the level through the pointer
+  --human              ... at a person's pace: it reacts in 0.25 s, its finger crosses the
+                       screen in half a second, its aim is off by up to 0.35 units
+  --reaction S         the bot reacts to what it saw S seconds ago
+  --thumb-speed W      the bot's finger travels at most W screen widths a second
+  --aim-error U        the bot's aim is off by up to U world units, drawn anew as it reacts
   --trace FILE         JSON-lines trace ("-": standard output, the headless default)
   --dt SECONDS         frame time (default 1/60; a window runs one such step of the game
                        per as much real time, whatever the display's refresh rate)
@@ -52,6 +81,10 @@ headless only:
                        frame time, store and input, and how long the run is
   --force-replay       play a replay of another version or of changed level files anyway
   --screenshot FILE.png --at SECONDS   write what the screen shows at that time
+sweep only:
+  --sweep-levels LIST  the scene-list indices to play, e.g. 1,3-5 (default: every level)
+  --jobs N             processes at a time (default: one per core)
+  --sweep-csv FILE     also write every run as CSV (level,mode,player,seed,won,seconds)
   --help               this text
 )";
 }
@@ -85,6 +118,30 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
         out.validateFiles.push_back(args[++i]);
     } else if (a == "--autoplay") {
       out.autoplay = true;
+    } else if (a == "--human") {
+      out.human = true;
+    } else if (a == "--reaction" || a == "--thumb-speed" || a == "--aim-error") {
+      double x;
+      if (!value(v)) return missing();
+      if (!ParseDecimal(v, x) || x < 0 || x > 100)
+        return a + ": expected a number from 0 to 100, got \"" + v + "\"";
+      (a == "--reaction" ? out.reaction : a == "--thumb-speed" ? out.thumbSpeed : out.aimError) = x;
+    } else if (a == "--sweep" || a == "--jobs") {
+      int64_t n;
+      if (!value(v)) return missing();
+      if (!ParseInt(v, n) || n < 1 || n > 1000)
+        return a + ": expected a whole number from 1 to 1000, got \"" + v + "\"";
+      if (a == "--sweep")
+        out.sweepSeeds = static_cast<int>(n);
+      else
+        out.jobs = static_cast<int>(n);
+    } else if (a == "--sweep-levels") {
+      if (!value(v)) return missing();
+      out.sweepLevels.clear();
+      if (!ParseIndexList(v, out.sweepLevels))
+        return "--sweep-levels: expected scene-list indices like 1,3-5, got \"" + v + "\"";
+    } else if (a == "--sweep-csv") {
+      if (!value(out.sweepCsv)) return missing();
     } else if (a == "--trace-physics") {
       out.tracePhysics = true;
     } else if (a == "--scene") {
@@ -199,7 +256,11 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
     if (!out.headless) return "--replay is for headless runs (add --headless)";
   }
   if (out.forceReplay && out.replayPath.empty()) return "--force-replay needs --replay FILE";
-  if (!out.headless && !out.validate) {
+  if (out.sweepSeeds && (out.headless || out.validate || !out.replayPath.empty()))
+    return "--sweep runs on its own (not with --headless, --validate or --replay)";
+  if (!out.sweepSeeds && (out.jobs || !out.sweepLevels.empty() || !out.sweepCsv.empty()))
+    return "--jobs, --sweep-levels and --sweep-csv need --sweep N";
+  if (!out.headless && !out.validate && !out.sweepSeeds) {
     // The bot and the trace work in a window too (the browser page offers both).
     const char* headlessOnly = !out.inputPath.empty() ? "--input"
                                : out.frames           ? "--frames"

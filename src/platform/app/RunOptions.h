@@ -41,6 +41,16 @@ struct RunOptions {
   bool dev = false;
   /// Headless: a bot plays through the pointer.
   bool autoplay = false;
+  /// The bot at a person's pace (its limits below, where not given, the game's own).
+  bool human = false;
+  /// The bot's limits: seconds to react, screen widths a second its finger travels at most, and
+  /// world units by which its aim may be off. Each also puts the bot at a person's pace.
+  std::optional<double> reaction, thumbSpeed, aimError;
+  /// Play every level over seeds 1 to this many, with three players, and print the table.
+  std::optional<int> sweepSeeds;
+  std::vector<int> sweepLevels;  ///< empty: every level of the list
+  int jobs = 0;                  ///< processes at a time for the sweep; 0: one per core
+  std::string sweepCsv;          ///< also write every run of the sweep here
   /// Also write each attempt's replay to this file (the last attempt stays).
   std::string recordPath;
   /// Headless: play this replay instead of a scene.
