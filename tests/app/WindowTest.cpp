@@ -280,3 +280,44 @@ TEST_F(InWindow, AWideWindowTakesTapsInItsPortraitPictureOnly) {
   EXPECT_NE(testing_support::ReadFile(trace).find("onGameStart"), std::string::npos)
       << "a click in the picture starts the level";
 }
+
+// An attempt played in the window with the mouse is recorded; replayed headless it writes the
+// window's trace again, and replayed in the window too, with its keys: P pauses (nothing
+// advances), N steps one frame, D plays at double speed.
+TEST_F(InWindow, AnAttemptInTheWindowReplaysTheSameHeadlessAndInTheWindow) {
+  const std::string dir = dir_.Dir(), replay = dir + "/attempt.replay";
+  const std::string drag =
+      "mousemove --window WINDOW 270 700 click 1; sleep 1; mousemove --window WINDOW 100 700 "
+      "mousedown 1 sleep 0.3 mousemove_relative 20 0 sleep 0.05 mousemove_relative 25 0 sleep "
+      "0.05 mousemove_relative 30 0 sleep 0.3 mouseup 1; sleep 1";
+  ASSERT_EQ(Play(WaitForLevel() + "sleep 0.5;" + drag,
+                 Traced("--scene 1 --screen 540x960 --watch Player --record " + replay)),
+            0)
+      << Output();
+  const std::string played = testing_support::ReadFile(dir + "/trace.jsonl");
+  ASSERT_NE(played.find("onGameStart"), std::string::npos) << "the click started the level";
+
+  const std::string headless = dir + "/headless.jsonl";
+  std::string cmd = std::string(RICOCHET_BINARY) + " --headless --watch Player --replay " + replay +
+                    " --trace " + headless + " 2>" + dir + "/headless.err";
+  ASSERT_EQ(ExitStatus(std::system(cmd.c_str())), 0)
+      << testing_support::ReadFile(dir + "/headless.err");
+  EXPECT_EQ(testing_support::ReadFile(headless), played);
+
+  const std::string replayed = dir + "/replayed.jsonl";
+  const std::string paused1 = dir + "/paused1.jsonl", paused2 = dir + "/paused2.jsonl",
+                    stepped = dir + "/stepped.jsonl";
+  ASSERT_EQ(Play("waitfor " + replayed + " \"type\":\"scene\"; key p; sleep 0.5; copy " + replayed +
+                     " " + paused1 + "; sleep 1; copy " + replayed + " " + paused2 +
+                     "; key n; sleep 0.2; key n; sleep 0.5; copy " + replayed + " " + stepped +
+                     "; key p; key d; sleep 5",
+                 "--watch Player --replay " + replay + " --trace " + replayed),
+            0)
+      << Output();
+  auto frames = [](const std::string& file) {
+    return Matching(Lines(testing_support::ReadFile(file)), {"\"placement\"", "\"Player\""}).size();
+  };
+  EXPECT_EQ(frames(paused2), frames(paused1)) << "nothing advances while paused";
+  EXPECT_EQ(frames(stepped), frames(paused2) + 2) << "N steps one frame";
+  EXPECT_EQ(testing_support::ReadFile(replayed), played);
+}

@@ -30,8 +30,12 @@ LoopClock RealLoopClock();
 /// Calls `frame` with the number of steps of `step` seconds due (1 to 4) whenever at least one
 /// is due, until it returns kStop. After kPaused the count starts again from that moment, so the
 /// time in the background is not played. On the desktop this returns when the loop ends. In the
-/// browser it does not return: the page keeps running, and the caller's locals stay alive for the
-/// loop to use; there `clock` is not used.
+/// browser it does not return and `clock` is not used: the call throws to hand the page back to
+/// the browser, which unwinds the C++ stack without running destructors, and with C++ exceptions
+/// on (the web build's) each call on the way that can throw resets the stack pointer to where it
+/// was. Only main's own locals are then safe: every animation frame's calls reuse the stack below
+/// them, so whatever `frame` uses must be main's, static or on the heap, never a local of a
+/// function that main called.
 void RunFrameLoop(std::function<FrameResult(int steps)> frame, double step,
                   LoopClock clock = RealLoopClock());
 

@@ -158,20 +158,15 @@ bool HeadlessRunner::OpenTrace(TraceOutput& output) {
 
 int HeadlessRunner::RunReplay() {
   Replay replay;
-  if (std::string error = ReadReplayFile(options_.replayPath, replay); !error.empty()) {
+  std::string warning;
+  if (std::string error = OpenReplay(options_.replayPath, options_.forceReplay,
+                                     engine_.Options().levelsDir, replay, warning);
+      !error.empty()) {
     std::fprintf(stderr, "ricochet: %s\n", error.c_str());
     return 1;
   }
+  if (!warning.empty()) std::fprintf(stderr, "ricochet: %s\n", warning.c_str());
   ReplayPlayback playback(replay);
-  if (std::string differs = playback.Differs(engine_.Options().levelsDir); !differs.empty()) {
-    if (!options_.forceReplay) {
-      std::fprintf(stderr, "ricochet: %s: %s (--force-replay plays it anyway)\n",
-                   options_.replayPath.c_str(), differs.c_str());
-      return 1;
-    }
-    std::fprintf(stderr, "ricochet: %s: %s; playing it anyway, it may diverge\n",
-                 options_.replayPath.c_str(), differs.c_str());
-  }
   if (std::string usageError = CheckWatches(); !usageError.empty()) {
     std::fprintf(stderr, "ricochet: %s\n\n%s", usageError.c_str(), RunUsage());
     return 2;

@@ -68,6 +68,10 @@ const char* RunUsage() {
   --dt SECONDS         frame time (default 1/60; a window runs one such step of the game
                        per as much real time, whatever the display's refresh rate)
   --record FILE        write each attempt's replay to FILE (the last attempt stays)
+  --replay FILE        play a replay (see --record); it decides the scene, seed, screen,
+                       frame time, store and input; in the window P pauses, N steps a
+                       frame, D plays at double speed
+  --force-replay       play a replay of another version or of changed level files anyway
   --watch NAME[,NAME]  trace the placement of these entities every frame
                        (NAME.Component.field traces a field instead)
 headless only:
@@ -77,9 +81,6 @@ headless only:
                        pixels, origin bottom-left
   --screen WxH         screen size in pixels (default 1080x1920)
   --trace-physics      trace physics events and body placements
-  --replay FILE        play a replay (see --record); it decides the scene, seed, screen,
-                       frame time, store and input, and how long the run is
-  --force-replay       play a replay of another version or of changed level files anyway
   --screenshot FILE.png --at SECONDS   write what the screen shows at that time
 sweep only:
   --sweep-levels LIST  the scene-list indices to play, e.g. 1,3-5 (default: every level)
@@ -253,7 +254,6 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& ou
                           : out.dev                                       ? "--dev"
                                                                           : nullptr;
     if (decided) return std::string(decided) + " cannot be used with --replay";
-    if (!out.headless) return "--replay is for headless runs (add --headless)";
   }
   if (out.forceReplay && out.replayPath.empty()) return "--force-replay needs --replay FILE";
   if (out.sweepSeeds && (out.headless || out.validate || !out.replayPath.empty()))

@@ -18,6 +18,16 @@ std::string Resolve(const std::string& file, const std::string& levelsDir) {
 }
 }  // namespace
 
+std::string OpenReplay(const std::string& path, bool force, const std::string& levelsDir,
+                       Replay& out, std::string& warning) {
+  if (std::string error = ReadReplayFile(path, out); !error.empty()) return error;
+  std::string differs = ReplayPlayback(out).Differs(levelsDir);
+  if (differs.empty()) return {};
+  if (!force) return path + ": " + differs + " (--force-replay plays it anyway)";
+  warning = path + ": " + differs + "; playing it anyway, it may diverge";
+  return {};
+}
+
 std::string ReplayPlayback::Differs(const std::string& levelsDir) const {
   if (replay_.version != BuildVersion())
     return "it was recorded by version " + detail::OneLine(replay_.version) + ", this is version " +

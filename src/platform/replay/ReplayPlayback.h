@@ -10,6 +10,12 @@ namespace engine {
 
 class Engine;
 
+/// Reads the replay at `path` and checks that it fits this build and the files in `levelsDir`.
+/// Returns "" or the one line that refuses it; with `force` a difference is not refused but
+/// said in `warning`.
+std::string OpenReplay(const std::string& path, bool force, const std::string& levelsDir,
+                       Replay& out, std::string& warning);
+
 class ReplayPlayback {
  public:
   explicit ReplayPlayback(const Replay& replay) : replay_(replay) {}
