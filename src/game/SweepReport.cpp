@@ -72,7 +72,10 @@ std::string SweepReport::Table() const {
       "| level | mode | bot wins | tap-only wins | human-paced wins | bot's win (median / "
       "slowest) | human-paced win (median / slowest) |\n"
       "| --- | --- | --- | --- | --- | --- | --- |\n";
-  for (const auto& [level, row] : rows_) {
+  for (const auto& entry : rows_) {
+    // A named reference, not a structured binding: clang 14 (the web build) cannot capture one.
+    const int level = entry.first;
+    const auto& row = entry.second;
     auto times = [&](LevelPlayer p) {
       auto it = row.players.find(p);
       return it == row.players.end() ? std::string("-") : Times(it->second.times);
