@@ -27,8 +27,9 @@ struct BotLimits {
 };
 
 /// A person's pace: a quarter of a second to react, a thumb that crosses the screen in about
-/// half a second, and an aim that is off by up to a third of a world unit.
-constexpr BotLimits kHumanPace{0.25, 2.0, 0.35, 1};
+/// half a second, and an aim that is off by up to 0.6 world units (the resting plank of a stickman
+/// level is 1.6 long).
+constexpr BotLimits kHumanPace{0.25, 2.0, 0.6, 1};
 
 /// Installs the bot on `engine` through an end-of-frame hook that decides the pointer for the
 /// next frame; it follows scene changes by itself. Install it once, before the first frame.

@@ -60,7 +60,7 @@ const char* RunUsage() {
   --dev                developer keys and overlay
   --autoplay           a bot plays the level through the pointer
   --human              ... at a person's pace: it reacts in 0.25 s, its finger crosses the
-                       screen in half a second, its aim is off by up to 0.35 units
+                       screen in half a second, its aim is off by up to 0.6 units
   --reaction S         the bot reacts to what it saw S seconds ago
   --thumb-speed W      the bot's finger travels at most W screen widths a second
   --aim-error U        the bot's aim is off by up to U world units, drawn anew as it reacts
