@@ -14,7 +14,6 @@ namespace game {
 namespace {
 constexpr float kEffectSeconds = 4.f;
 constexpr float kPlankSeconds = 7.f;
-constexpr float kPlankXMax = 3.7f;
 constexpr float kTimerSpacing = 220.f;
 constexpr uint32_t kEnemyLayerMask = 1u << 9;
 }  // namespace

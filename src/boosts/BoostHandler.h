@@ -26,6 +26,8 @@ namespace game {
 
 class BoostHandler : public engine::Component {
  public:
+  /// The player's `xMax` while the plank is lengthened.
+  static constexpr float kPlankXMax = 3.7f;
   /// Spawns the extra balls.
   engine::ComponentRef<BallController> ballController;
   /// World y of an extra ball.

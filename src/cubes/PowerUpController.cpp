@@ -12,7 +12,6 @@ namespace game {
 
 namespace {
 constexpr float kEffectSeconds = 7.f;
-constexpr float kPlankXMax = 2.4f;
 constexpr float kTimerSpacing = 150.f;
 }  // namespace
 

@@ -22,6 +22,8 @@ namespace game {
 
 class PowerUpController : public engine::Component {
  public:
+  /// The player's `xMax` while the plank is lengthened.
+  static constexpr float kPlankXMax = 2.4f;
   /// The timer widget template (a PowerUpTimer); its own place is the anchor of the stack.
   engine::Template powerUpTimer;
   /// Only the world y of its own position is read: the height of an extra ball.

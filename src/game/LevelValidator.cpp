@@ -6,7 +6,9 @@
 #include <typeinfo>
 #include <unordered_set>
 
+#include "boosts/BoostHandler.h"
 #include "cubes/Enemy2048.h"
+#include "cubes/PowerUpController.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBottom.h"
 #include "enemies/EnemyController.h"
@@ -21,6 +23,7 @@
 #include "player/Ball2048Controller.h"
 #include "player/BallController.h"
 #include "player/BallStickman.h"
+#include "player/PlankWidth.h"
 #include "player/PlayerMovement.h"
 #include "player/RicochetedColliders.h"
 
@@ -254,35 +257,67 @@ bool BoxSpanX(const engine::Entity* e, float& lo, float& hi) {
   return true;
 }
 
+// The inner faces of the walls beside `z` (infinite where there is none).
+void InnerWalls(const engine::Scene& s, float z, float& inner, float& innerRight) {
+  inner = -INFINITY;
+  innerRight = INFINITY;
+  for (const auto& w : s.Entities()) {
+    if (w->IsTemplate() || w->Tag() != "Ricocheted") continue;
+    const auto* box = w->GetComponent<engine::BoxCollider>();
+    float lo, hi;
+    if (!box || !BoxSpanX(w.get(), lo, hi)) continue;
+    float halfZ = std::fabs(box->Size().z * w->LossyScale().z) * 0.5f;
+    if (std::fabs(w->Position().z - z) > halfZ) continue;  // not beside the plank
+    if (hi <= 0) inner = std::max(inner, hi);
+    if (lo >= 0) innerRight = std::min(innerRight, lo);
+  }
+}
+
+// Where the plank reaches with the player at both ends of its range `xMax` and the plank at the
+// local x-scale `scaleX`: "" inside the walls, or what it reaches past them.
+std::string PlankPastWalls(const engine::Scene& s, const engine::Entity& player,
+                           const engine::Entity& plank, float xMax, float scaleX) {
+  float plo, phi;
+  if (!BoxSpanX(&plank, plo, phi)) return {};
+  // The plank's extent relative to the player's own x, at both ends of the range.
+  const float centre = (plo + phi) * 0.5f - player.Position().x;
+  const float local = plank.LocalScale().x;
+  const float half = local != 0 ? (phi - plo) * 0.5f * std::fabs(scaleX / local) : 0.f;
+  const float left = -xMax + centre - half, right = xMax + centre + half;
+  float inner, innerRight;
+  InnerWalls(s, plank.Position().z, inner, innerRight);
+  constexpr float kSlack = 1e-3f;
+  if (left >= inner - kSlack && right <= innerRight + kSlack) return {};
+  return "the plank to x " + Num(left) + " .. " + Num(right) + ", past the walls at " + Num(inner) +
+         " .. " + Num(innerRight);
+}
+
+// The plank stays inside the side walls at the player's range, and lengthened (x-scale 2.4 at
+// the lengthening's wider range) too.
 void CheckPlayerRange(const engine::Scene& s, Report& r) {
   for (PlayerMovement* pm : All<PlayerMovement>(s)) {
     const engine::Entity* player = (&pm->GetEntity());
-    const engine::Entity* plank = nullptr;
-    for (const engine::Entity* c : player->Children())
-      if (c->Tag() == "Plank") plank = c;
-    float plo, phi;
-    if (!plank || !BoxSpanX(plank, plo, phi)) continue;
-    // The plank's extent relative to the player's own x, at both ends of the range.
-    float left = -pm->xMax + (plo - player->Position().x);
-    float right = pm->xMax + (phi - player->Position().x);
-    float inner = -INFINITY, innerRight = INFINITY;
-    float z = plank->Position().z;
-    for (const auto& w : s.Entities()) {
-      if (w->IsTemplate() || w->Tag() != "Ricocheted") continue;
-      const auto* box = w->GetComponent<engine::BoxCollider>();
-      float lo, hi;
-      if (!box || !BoxSpanX(w.get(), lo, hi)) continue;
-      float halfZ = std::fabs(box->Size().z * w->LossyScale().z) * 0.5f;
-      if (std::fabs(w->Position().z - z) > halfZ) continue;  // not beside the plank
-      if (hi <= 0) inner = std::max(inner, hi);
-      if (lo >= 0) innerRight = std::min(innerRight, lo);
+    for (const engine::Entity* c : player->Children()) {
+      if (c->Tag() != "Plank") continue;
+      std::string past = PlankPastWalls(s, *player, *c, pm->xMax, c->LocalScale().x);
+      if (!past.empty()) r.Add(player, "PlayerMovement", "xMax", Num(pm->xMax) + " takes " + past);
     }
-    constexpr float kSlack = 1e-3f;
-    if (left < inner - kSlack || right > innerRight + kSlack)
-      r.Add(player, "PlayerMovement", "xMax",
-            Num(pm->xMax) + " takes the plank to x " + Num(left) + " .. " + Num(right) +
-                ", past the walls at " + Num(inner) + " .. " + Num(innerRight));
   }
+  auto lengthened = [&](const engine::Component& applier, const char* type, PlayerMovement* pm,
+                        const engine::Entity* plank, float xMax) {
+    if (!pm || !plank) return;
+    std::string past = PlankPastWalls(s, pm->GetEntity(), *plank, xMax, kLengthenedPlankScaleX);
+    if (!past.empty())
+      r.Add(&applier.GetEntity(), type, "plank",
+            "lengthened (x-scale " + Num(kLengthenedPlankScaleX) + ", xMax " + Num(xMax) +
+                ") takes " + past);
+  };
+  for (BoostHandler* b : All<BoostHandler>(s))
+    lengthened(*b, "BoostHandler", b->playerMovement.Get(), b->plank.Get(),
+               BoostHandler::kPlankXMax);
+  for (PowerUpController* p : All<PowerUpController>(s))
+    lengthened(*p, "PowerUpController", p->playerMovement.Get(), p->plank.Get(),
+               PowerUpController::kPlankXMax);
 }
 
 // The Template fields of a component, with their values.

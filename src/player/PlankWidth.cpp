@@ -25,7 +25,6 @@ engine::Tween ScalePlankX(engine::Tweens& tweens, engine::Entity& plank, float x
 namespace game {
 
 namespace {
-constexpr float kLongScaleX = 2.4f;
 constexpr float kResizeSeconds = 0.5f;
 }  // namespace
 
@@ -38,7 +37,7 @@ PlankStretch StretchPlank(engine::Tweens& tweens, engine::Entity* plank, PlayerM
   }
   if (plank) {
     saved.scale = plank->LocalScale();
-    ScalePlankX(tweens, *plank, kLongScaleX, kResizeSeconds);
+    ScalePlankX(tweens, *plank, kLengthenedPlankScaleX, kResizeSeconds);
   }
   return saved;
 }

@@ -13,6 +13,9 @@ namespace game {
 /// z stay as they are. Dropped when the plank goes.
 engine::Tween ScalePlankX(engine::Tweens& tweens, engine::Entity& plank, float x, float seconds);
 
+/// The plank's local x-scale while it is lengthened, whatever its authored scale.
+constexpr float kLengthenedPlankScaleX = 2.4f;
+
 /// What a stretch changed, to be given back.
 struct PlankStretch {
   engine::Vec3 scale{1, 1, 1};  ///< the plank's local scale before

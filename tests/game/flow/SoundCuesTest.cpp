@@ -96,13 +96,22 @@ TEST(SoundCues, TheFirstLevelSoundsEachHitAsItHappens) {
     if (s.name == "wall") left = std::min(left, s.pan), right = std::max(right, s.pan);
   EXPECT_LT(left, -0.2f);
   EXPECT_GT(right, 0.2f);
-  // Each plank hit speeds the ball up, and sounds higher than the one before.
-  std::vector<float> pitches;
+  // Each plank hit speeds the ball up, and sounds the higher the faster the ball then goes (a
+  // lost ball starts again at the start speed, and so does the pitch).
+  std::map<std::string, float> speedAt;
+  for (const std::string& l : g.TraceLines("raise"))
+    if (Field(l, "event") == "onBallIncreaseSpeed")
+      speedAt[Field(l, "t")] = std::stof(l.substr(l.find("\"args\":[") + 8));
+  std::map<float, std::set<float>> pitchesBySpeed;
   for (const Sound& s : sounds)
-    if (s.name == "plank") pitches.push_back(s.pitch);
-  ASSERT_GE(pitches.size(), 2u);
-  EXPECT_TRUE(std::is_sorted(pitches.begin(), pitches.end()));
-  EXPECT_GT(pitches.back(), pitches.front());
+    if (s.name == "plank") pitchesBySpeed[speedAt.at(s.t)].insert(s.pitch);
+  ASSERT_GE(pitchesBySpeed.size(), 2u);
+  float below = 0;
+  for (const auto& [speed, pitches] : pitchesBySpeed) {
+    EXPECT_EQ(pitches.size(), 1u) << "one pitch at speed " << speed;
+    EXPECT_GT(*pitches.begin(), below) << "higher at speed " << speed;
+    below = *pitches.begin();
+  }
 }
 
 TEST(SoundCues, ALevelPlaysTheSameWithSoundOff) {

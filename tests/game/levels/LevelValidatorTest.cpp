@@ -72,8 +72,11 @@ TEST(LevelValidator, EachBadFixtureGetsItsLine) {
        ": entity 'Ball', component 'BallStickman', field 'maxSpeed': 8 must be above startSpeed "
        "10"},
       {"range",
-       "component 'PlayerMovement', field 'xMax': 4 takes the plank to x -5.2 .. 5.2, "
-       "past the walls at -4.5 .. 4.5"},
+       "component 'PlayerMovement', field 'xMax': 4.5 takes the plank to x -5.3 .. 5.3, "
+       "past the walls at -4.95 .. 4.95"},
+      {"range_lengthened",
+       ": entity 'Boosts', component 'BoostHandler', field 'plank': lengthened (x-scale 2.4, "
+       "xMax 3.7) takes the plank to x -4.9 .. 4.9, past the walls at -4.5 .. 4.5"},
       {"template", ": entity 'Enemies/E1', component 'EnemySimple', field 'dieVFX': no template"},
       {"cube_number",
        ": entity 'Enemies/C0', component 'Enemy2048', field 'health': 0 is not a power of two "

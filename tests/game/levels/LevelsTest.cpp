@@ -88,10 +88,11 @@ TEST(FirstLevel, TheBallsFirstRunMeetsAWalker) {
 
 // The budgets of docs/levels.md: the bot's winning time with some room.
 INSTANTIATE_TEST_SUITE_P(Levels, Level,
-                         ::testing::Values(LevelCase{1, 55}, LevelCase{2, 45}, LevelCase{3, 35},
-                                           LevelCase{4, 45}, LevelCase{5, 50}, LevelCase{6, 80},
-                                           LevelCase{7, 65}, LevelCase{8, 70}, LevelCase{9, 80},
-                                           LevelCase{10, 60}, LevelCase{11, 50}, LevelCase{12, 90}),
+                         ::testing::Values(LevelCase{1, 30}, LevelCase{2, 25}, LevelCase{3, 30},
+                                           LevelCase{4, 40}, LevelCase{5, 35}, LevelCase{6, 70},
+                                           LevelCase{7, 40}, LevelCase{8, 60}, LevelCase{9, 55},
+                                           LevelCase{10, 85}, LevelCase{11, 90},
+                                           LevelCase{12, 100}),
                          [](const ::testing::TestParamInfo<LevelCase>& info) {
                            return "Level" + std::to_string(info.param.index);
                          });

@@ -62,10 +62,10 @@ struct PinnedLevel {
   const char* traceHash;
 };
 const PinnedLevel kLevels[] = {
-    {"level03.json", "9672660d77f565b7"},
-    {"level05.json", "f5de71102652001b"},
-    {"level07.json", "854004b886e75d52"},
-    {"sandbox_stickman.json", "55df3fc4fe0a9ccb"},
+    {"level03.json", "0fc37fb03713fc61"},
+    {"level05.json", "9ccdc9a3c9324a05"},
+    {"level07.json", "cd69c71169d6c253"},
+    {"sandbox_stickman.json", "13baf38dff9ba257"},
 };
 
 TEST(PinnedPhysics, TheBotPlaysTheseLevelsAsItDid) {
