@@ -5,6 +5,9 @@
 # When another install holds apt's or dpkg's lock, it waits for it, up to
 # RICOCHET_APT_WAIT seconds (default 600), trying again every RICOCHET_APT_RETRY seconds
 # (default 5), and then gives up saying so.
+#
+# `setup.sh --chart` also installs what scripts/levels-chart.sh draws with (matplotlib); nothing
+# else needs it, so the builds and CI go without.
 set -euo pipefail
 
 packages=(
@@ -15,6 +18,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool sox
 )
+if [ "${1:-}" = "--chart" ]; then packages+=(python3-matplotlib); fi
 
 missing=()
 for p in "${packages[@]}"; do
