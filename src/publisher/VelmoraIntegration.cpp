@@ -41,6 +41,8 @@ VelmoraIntegration::~VelmoraIntegration() {
 
 void VelmoraIntegration::Record(const std::string& call,
                                 const std::vector<engine::TraceValue>& args) {
+  // An attempt watched again tells the publisher nothing it has not heard.
+  if (engine_.WatchingAttempt()) return;
   engine_.GetTrace().Publisher(call, args);
   if (!log_.is_open()) return;
   std::string line = "{\"t\":";

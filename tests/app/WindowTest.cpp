@@ -321,3 +321,43 @@ TEST_F(InWindow, AnAttemptInTheWindowReplaysTheSameHeadlessAndInTheWindow) {
   EXPECT_EQ(frames(stepped), frames(paused2) + 2) << "N steps one frame";
   EXPECT_EQ(testing_support::ReadFile(replayed), played);
 }
+
+// WATCH AGAIN clicked with the mouse on either screen plays the attempt again in the window and
+// brings the screen back; then the screen's own button, clicked, does what it always does. The
+// publisher hears of the attempt once.
+TEST_F(InWindow, WatchAgainPlaysTheAttemptThenTheScreensButtonWorks) {
+  struct Case {
+    const char* key;     // the developer key that ends the level
+    const char* screen;  // the screen's template, as spawned in the trace
+    const char* next;    // the scene its button loads
+  } cases[] = {
+      {"l", "templates/failure_screen.json", "\"type\":\"scene\",\"index\":1"},
+      {"w", "templates/success_screen.json", "\"type\":\"scene\",\"index\":2"},
+  };
+  const std::string trace = dir_.Dir() + "/trace.jsonl";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::remove(trace.c_str());
+    std::remove((dir_.Dir() + "/publisher.jsonl").c_str());
+    std::remove((dir_.Dir() + "/store.sqlite").c_str());
+    // In the 540x960 window the screen's button is centred at 270,605 and WATCH AGAIN at 270,738.
+    const std::string actions =
+        WaitForLevel() + "sleep 0.5; mousemove --window WINDOW 270 700 click 1; sleep 0.5; key " +
+        c.key + "; waitfor " + trace + " " + c.screen + "; sleep 1.5;" +
+        "mousemove --window WINDOW 270 738 click 1; waitfor " + trace +
+        " \"type\":\"watch_end\"; sleep 0.3; mousemove --window WINDOW 270 605 click 1; "
+        "waitcount " +
+        trace + " \"type\":\"scene\" 3; sleep 0.3";
+    ASSERT_EQ(Play(actions, Traced("--dev --scene 1")), 0) << Output();
+    const std::vector<std::string> lines = Lines(testing_support::ReadFile(trace));
+    const std::vector<std::string> scenes = Matching(lines, {"\"type\":\"scene\""});
+    ASSERT_EQ(scenes.size(), 3u) << "the level, its watch, and what the button loads";
+    EXPECT_NE(scenes[1].find("\"t\":0.0,"), std::string::npos)
+        << "the watch starts the attempt over";
+    EXPECT_NE(scenes[2].find(c.next), std::string::npos);
+    EXPECT_EQ(Matching(lines, {c.screen}).size(), 2u) << "the screen came back after the watch";
+    const std::vector<std::string> publisher = Lines(PublisherLog());
+    EXPECT_EQ(Matching(publisher, {"RaiseLevelStartEvent"}).size(), 1u) << PublisherLog();
+    EXPECT_EQ(Matching(publisher, {"RaiseLevelFinishedEvent"}).size(), 1u) << PublisherLog();
+  }
+}

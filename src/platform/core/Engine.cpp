@@ -202,6 +202,7 @@ void Engine::Frame(float dt) {
   time_ += dt;
   ++frame_;
 
+  for (auto& hook : frameStartHooks_) hook();
   input_.Sample();  // 1
   Scene* scene = scene_.get();
   if (scene) {
@@ -225,6 +226,16 @@ void Engine::Frame(float dt) {
   ApplyPendingLoad();                  // 9
   FinishFrame();                       // 10
   inFrame_ = false;
+  std::vector<std::function<void()>> tasks;
+  tasks.swap(afterFrame_);
+  for (auto& task : tasks) task();
+}
+
+void Engine::AfterFrame(std::function<void()> task) {
+  if (inFrame_)
+    afterFrame_.push_back(std::move(task));
+  else
+    task();
 }
 
 void Engine::FinishFrame() {

@@ -140,6 +140,25 @@ class Engine {
   /// frame; the random generator keeps its seed. Returns an error text, as LoadScene.
   std::string LoadSceneFrom(const SceneStart& start, int index, const std::string& path);
 
+  // --- watching the attempt again -------------------------------------------------------------
+  /// What records attempts offers: `start` plays the attempt in progress again in place (false
+  /// when there is none), `watching` says whether one is playing again.
+  struct AttemptWatch {
+    std::function<bool()> start;
+    std::function<bool()> watching;
+  };
+  void SetAttemptWatch(AttemptWatch watch) { attemptWatch_ = std::move(watch); }
+  /// True when the attempt in progress is recorded and can be watched again.
+  bool CanWatchAttempt() const { return static_cast<bool>(attemptWatch_.start); }
+  /// Plays the attempt in progress again from its start, in its scene, up to the pointer press
+  /// that asked for it; play then goes on from there as if it had not been watched. The scene is
+  /// rebuilt after the current frame. False (nothing happens) when no attempt is recorded. May be
+  /// called from a callback.
+  bool WatchAttemptAgain() { return attemptWatch_.start && attemptWatch_.start(); }
+  /// True while an attempt plays again: its input is the recorded one, and what happens again
+  /// is not news for anyone outside the game (the publisher).
+  bool WatchingAttempt() const { return attemptWatch_.watching && attemptWatch_.watching(); }
+
   // --- frame ----------------------------------------------------------------------------------
   /// Runs one frame of `dt` seconds.
   void Frame(float dt);
@@ -149,6 +168,14 @@ class Engine {
   void AddEndOfFrameHook(std::function<void(Scene&)> hook) {
     endOfFrameHooks_.push_back(std::move(hook));
   }
+  /// Called at the start of every frame, before its input is sampled (a recording being played
+  /// queues its input here).
+  void AddFrameStartHook(std::function<void()> hook) {
+    frameStartHooks_.push_back(std::move(hook));
+  }
+  /// Runs `task` once when the current frame has ended (at once outside a frame): where a
+  /// component asks for something that cannot happen inside a frame.
+  void AfterFrame(std::function<void()> task);
   /// Called right after a scene is built and live (before its first frame).
   void AddSceneLoadedHook(std::function<void(Scene&)> hook) {
     sceneLoadedHooks_.push_back(std::move(hook));
@@ -200,6 +227,9 @@ class Engine {
   std::function<void(Scene&)> renderHook_;
   std::vector<std::function<void(Scene&)>> endOfFrameHooks_;
   std::vector<std::function<void(Scene&)>> sceneLoadedHooks_;
+  std::vector<std::function<void()>> frameStartHooks_;
+  std::vector<std::function<void()>> afterFrame_;
+  AttemptWatch attemptWatch_;
 };
 
 }  // namespace engine

@@ -21,6 +21,13 @@ class Input {
   void QueueKey(int key) { keyQueue_.push_back(key); }
   static constexpr int kEscape = 27;
 
+  /// Forgets the events and keys queued since the last `Sample` (while a recording plays, the
+  /// player's own are not the game's).
+  void DropQueued() {
+    queue_.clear();
+    keyQueue_.clear();
+  }
+
   /// Step 1 of a frame: applies the queued events.
   void Sample();
 

@@ -483,11 +483,22 @@ bool Store::SetBool(const std::string& key, bool value) {
   return Write(key, value ? 1 : 0, true);
 }
 
+void Store::BeginScratch(const std::vector<std::pair<std::string, int>>& values) {
+  if (!setAsideValues_) setAsideValues_ = std::move(values_);
+  values_ = std::unordered_map<std::string, int>(values.begin(), values.end());
+}
+
+void Store::EndScratch() {
+  if (!setAsideValues_) return;
+  values_ = std::move(*setAsideValues_);
+  setAsideValues_.reset();
+}
+
 bool Store::Write(const std::string& key, int value, bool isBool) {
   // The session sees the new value even if the file refuses it, so the game stays consistent with
   // what it just set; the file stays the truth for the next run.
   values_[key] = value;
-  if (db_) {
+  if (db_ && !setAsideValues_) {
     int rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     assert(rc == SQLITE_OK && "binding the key of the store's upsert statement failed");
     rc = sqlite3_bind_int(upsert_, 2, value);

@@ -3,6 +3,7 @@
 // the vibration switch). One SQLite file holds one table of string keys and integer values.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -82,6 +83,13 @@ class Store {
   /// observer again, so it must not write unconditionally.
   void SetWriteObserver(WriteFn fn) { observer_ = std::move(fn); }
 
+  /// Plays on `values` (bools as 0/1), in memory only, until `EndScratch`: reads see them, writes
+  /// change them and reach the observer but never the file (an attempt watched again starts from
+  /// the store it found). The session's own values are set aside meanwhile.
+  void BeginScratch(const std::vector<std::pair<std::string, int>>& values);
+  /// Puts the session's own values back; the scratch values go.
+  void EndScratch();
+
  private:
   void Open();
   bool OpenFile(bool& notAStore, std::string& reason);
@@ -98,6 +106,7 @@ class Store {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   std::unordered_map<std::string, int> values_;  // Bools as 0/1; loaded whole when the file opens.
+  std::optional<std::unordered_map<std::string, int>> setAsideValues_;  // during a scratch
 };
 
 }  // namespace engine
