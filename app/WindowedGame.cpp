@@ -8,6 +8,7 @@
 #include "platform/audio/SdlMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/replay/FaultGuard.h"
 #include "platform/replay/ReplayPlayback.h"
 #include "platform/window/Window.h"
 
@@ -41,7 +42,7 @@ int WindowedGame::Run(engine::Engine& engine, const engine::RunOptions& run) {
   WindowedGame* self = game.get();
   engine::RunFrameLoop([self](int steps) { return self->Frame(steps); },
                        self->playback_ ? self->replay_.dt : self->run_.dt);
-  return 0;
+  return self->faulted_ ? 1 : 0;
 }
 
 int WindowedGame::Open() {
@@ -148,7 +149,11 @@ engine::FrameResult WindowedGame::Frame(int steps) {
   for (int i = 0; i < steps; ++i) {
     draw_ = i + 1 == steps;
     if (playback_) playback_->Queue(engine_, static_cast<uint32_t>(played_++));
-    engine_.Frame(step);
+    // An internal error ends the game, its line and replay kept.
+    if (!engine::GuardedFrame(engine_, step)) {
+      faulted_ = true;
+      return engine::FrameResult::kStop;
+    }
   }
   // A paused or finished replay still draws: the window's picture may need it (a resize).
   if (steps == 0) Render(*engine_.ActiveScene());

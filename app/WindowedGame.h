@@ -60,4 +60,5 @@ class WindowedGame {
   bool captured_ = false;
   // Of the steps one frame runs, only the last is drawn: the others would never be seen.
   bool draw_ = true;
+  bool faulted_ = false;  // an internal error ended the game
 };

@@ -14,6 +14,7 @@
 #include "platform/data/JsonText.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/replay/FaultGuard.h"
 #include "platform/replay/ReplayPlayback.h"
 #include "platform/ui/PlayArea.h"
 #include "platform/window/OffscreenContext.h"
@@ -187,7 +188,10 @@ int HeadlessRunner::RunReplay() {
   const auto dt = static_cast<float>(replay.dt);
   for (uint32_t f = 0; f < playback.Frames(); ++f) {
     playback.Queue(engine_, f);
-    engine_.Frame(dt);
+    if (!GuardedFrame(engine_, dt)) {
+      output.Close();
+      return 1;
+    }
   }
   output.Close();
   return 0;
@@ -248,7 +252,11 @@ int HeadlessRunner::Run() {
       if (a.kind == PointerAction::kUp) input.QueueUp();
       if (a.kind == PointerAction::kKey) input.QueueKey(a.key);
     }
-    engine_.Frame(dt);
+    // An internal error ends the run, its line and replay kept.
+    if (!GuardedFrame(engine_, dt)) {
+      output.Close();
+      return 1;
+    }
   }
   output.Close();
   if (!options_.screenshotPath.empty()) {

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <filesystem>
 
+#include "platform/core/InternalError.h"
 #include "platform/core/PlatformComponents.h"
 #include "platform/data/Json.h"
 #include "platform/data/JsonText.h"
@@ -193,7 +194,8 @@ void Engine::ApplyPendingLoad() {
 // --- frame ----------------------------------------------------------------------------------
 
 void Engine::Frame(float dt) {
-  assert(!inFrame_ && "Frame called from inside a frame");
+  // A frame that an exception left (or a callback that runs a frame) would run into itself.
+  Check(!inFrame_, "Engine::Frame called while a frame is running");
   inFrame_ = true;
   if (!(dt >= 0)) dt = 0;  // negative or NaN frame times stop the clock for this frame
   unscaledDeltaTime_ = dt;

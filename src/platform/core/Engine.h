@@ -34,6 +34,7 @@
 
 namespace engine {
 
+struct Replay;
 class Store;
 class Tweens;
 class UIRouter;
@@ -140,24 +141,29 @@ class Engine {
   /// frame; the random generator keeps its seed. Returns an error text, as LoadScene.
   std::string LoadSceneFrom(const SceneStart& start, int index, const std::string& path);
 
-  // --- watching the attempt again -------------------------------------------------------------
-  /// What records attempts offers: `start` plays the attempt in progress again in place (false
-  /// when there is none), `watching` says whether one is playing again.
-  struct AttemptWatch {
-    std::function<bool()> start;
+  // --- the attempt in progress, as recorded -------------------------------------------------
+  /// What records attempts offers: `watch` plays the attempt in progress again in place (false
+  /// when there is none), `watching` says whether one is playing again, `soFar` gives the replay
+  /// of the attempt up to the current frame (false when none is recorded).
+  struct AttemptRecording {
+    std::function<bool()> watch;
     std::function<bool()> watching;
+    std::function<bool(Replay&)> soFar;
   };
-  void SetAttemptWatch(AttemptWatch watch) { attemptWatch_ = std::move(watch); }
+  void SetAttemptRecording(AttemptRecording recording) { attempt_ = std::move(recording); }
+  /// The replay of the attempt in progress up to the current frame (its input included), as a
+  /// fault report keeps it; false when attempts are not recorded.
+  bool AttemptSoFar(Replay& out) const { return attempt_.soFar && attempt_.soFar(out); }
   /// True when the attempt in progress is recorded and can be watched again.
-  bool CanWatchAttempt() const { return static_cast<bool>(attemptWatch_.start); }
+  bool CanWatchAttempt() const { return static_cast<bool>(attempt_.watch); }
   /// Plays the attempt in progress again from its start, in its scene, up to the pointer press
   /// that asked for it; play then goes on from there as if it had not been watched. The scene is
   /// rebuilt after the current frame. False (nothing happens) when no attempt is recorded. May be
   /// called from a callback.
-  bool WatchAttemptAgain() { return attemptWatch_.start && attemptWatch_.start(); }
+  bool WatchAttemptAgain() { return attempt_.watch && attempt_.watch(); }
   /// True while an attempt plays again: its input is the recorded one, and what happens again
   /// is not news for anyone outside the game (the publisher).
-  bool WatchingAttempt() const { return attemptWatch_.watching && attemptWatch_.watching(); }
+  bool WatchingAttempt() const { return attempt_.watching && attempt_.watching(); }
 
   // --- frame ----------------------------------------------------------------------------------
   /// Runs one frame of `dt` seconds.
@@ -229,7 +235,7 @@ class Engine {
   std::vector<std::function<void(Scene&)>> sceneLoadedHooks_;
   std::vector<std::function<void()>> frameStartHooks_;
   std::vector<std::function<void()>> afterFrame_;
-  AttemptWatch attemptWatch_;
+  AttemptRecording attempt_;
 };
 
 }  // namespace engine

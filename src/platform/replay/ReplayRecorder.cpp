@@ -53,11 +53,27 @@ ReplayRecorder::ReplayRecorder(Engine& engine, double dt, bool dev, Sink sink)
     else if (watch_->begun && watch_->played >= watch_->replay.frames)
       EndWatch();
   });
-  engine_.SetAttemptWatch({[this] { return WatchAgain(); }, [this] { return watch_ != nullptr; }});
+  engine_.SetAttemptRecording({[this] { return WatchAgain(); },
+                               [this] { return watch_ != nullptr; },
+                               [this](Replay& out) { return SoFar(out); }});
 }
 
 ReplayRecorder::~ReplayRecorder() {
-  engine_.SetAttemptWatch({});
+  engine_.SetAttemptRecording({});
+}
+
+bool ReplayRecorder::SoFar(Replay& out) {
+  if (!active_) return false;
+  if (watch_) {
+    // Played again, the attempt is where the watch has got to.
+    out = watch_->replay;
+    out.frames = watch_->played;
+    return true;
+  }
+  Capture(engine_.FrameCount());
+  out = replay_;
+  out.frames = static_cast<uint32_t>(engine_.FrameCount() - replay_.start.frame);
+  return true;
 }
 
 void ReplayRecorder::Capture(uint64_t frame) {

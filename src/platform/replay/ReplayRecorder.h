@@ -35,6 +35,8 @@ class ReplayRecorder {
   struct Watch;
   // Engine::WatchAttemptAgain: false when there is no attempt, or its files have changed.
   bool WatchAgain();
+  // Engine::AttemptSoFar.
+  bool SoFar(Replay& out);
   void BeginWatch();
   void EndWatch();
   void Begin(Scene& scene);

@@ -10,11 +10,12 @@ namespace engine {
 
 class ReplayShelf {
  public:
-  /// Keeps at most `keep` replays in `dir` (made when the first is put).
-  explicit ReplayShelf(std::string dir, size_t keep = 20);
+  /// Keeps at most `keep` replays in `dir` (made when the first is put), named `prefix` and the
+  /// time they were put.
+  explicit ReplayShelf(std::string dir, size_t keep = 20, std::string prefix = "attempt-");
   /// Writes the replay as the newest and drops the oldest beyond the limit. Returns "" or an
-  /// error line.
-  std::string Put(const Replay& replay);
+  /// error line; `written`, when given, receives the file's path.
+  std::string Put(const Replay& replay, std::string* written = nullptr);
   const std::string& Dir() const { return dir_; }
   /// The replay files kept, oldest first.
   std::vector<std::string> Files() const;
@@ -22,6 +23,7 @@ class ReplayShelf {
  private:
   std::string dir_;
   size_t keep_;
+  std::string prefix_;
 };
 
 }  // namespace engine
