@@ -94,13 +94,13 @@ TEST_P(AimHintRun, ShowsFromTheStartUntilTheFirstPlankHit) {
 
 // The tap lands on the hint itself (the lower middle of a 1080x1920 screen).
 constexpr const char* kTapOnHint = "{\"t\":0.5,\"down\":[540,300]}\n{\"t\":0.6,\"up\":true}\n";
-// The same tap, then a drag that brings the first cube level's player from its place at the left
-// wall to the middle, where the ball first comes back.
+// The same tap, then a drag that brings the first cube level's player from its place at the right
+// (x 2.2) to the middle, where the ball first comes back.
 const std::string kTapThenToTheMiddle = [] {
-  std::string script = kTapOnHint + std::string("{\"t\":0.7,\"down\":[200,600]}\n");
+  std::string script = kTapOnHint + std::string("{\"t\":0.7,\"down\":[930,600]}\n");
   for (int i = 1; i <= 73; ++i)
     script += "{\"t\":" + std::to_string(0.7 + i / 60.0) + ",\"move\":[" +
-              std::to_string(200 + 10 * i) + ",600]}\n";
+              std::to_string(930 - 10 * i) + ",600]}\n";
   return script + "{\"t\":2.1,\"up\":true}\n";
 }();
 

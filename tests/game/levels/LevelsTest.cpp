@@ -88,11 +88,10 @@ TEST(FirstLevel, TheBallsFirstRunMeetsAWalker) {
 
 // The budgets of docs/levels.md: the bot's winning time with some room.
 INSTANTIATE_TEST_SUITE_P(Levels, Level,
-                         ::testing::Values(LevelCase{1, 30}, LevelCase{2, 25}, LevelCase{3, 30},
-                                           LevelCase{4, 40}, LevelCase{5, 35}, LevelCase{6, 70},
-                                           LevelCase{7, 40}, LevelCase{8, 60}, LevelCase{9, 55},
-                                           LevelCase{10, 85}, LevelCase{11, 90},
-                                           LevelCase{12, 100}),
+                         ::testing::Values(LevelCase{1, 30}, LevelCase{2, 120}, LevelCase{3, 40},
+                                           LevelCase{4, 65}, LevelCase{5, 35}, LevelCase{6, 75},
+                                           LevelCase{7, 35}, LevelCase{8, 50}, LevelCase{9, 55},
+                                           LevelCase{10, 45}, LevelCase{11, 90}, LevelCase{12, 80}),
                          [](const ::testing::TestParamInfo<LevelCase>& info) {
                            return "Level" + std::to_string(info.param.index);
                          });

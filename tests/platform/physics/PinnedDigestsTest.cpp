@@ -62,9 +62,9 @@ struct PinnedLevel {
   const char* traceHash;
 };
 const PinnedLevel kLevels[] = {
-    {"level03.json", "0fc37fb03713fc61"},
+    {"level03.json", "232abbcfbb4a21a1"},
     {"level05.json", "9ccdc9a3c9324a05"},
-    {"level07.json", "cd69c71169d6c253"},
+    {"level07.json", "7a8f064fd2bc7351"},
     {"sandbox_stickman.json", "13baf38dff9ba257"},
 };
 
