@@ -12,7 +12,14 @@
 #include "platform/replay/ReplayPlayback.h"
 #include "platform/window/Window.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
+
+// The game the page's entry points reach (the page runs one).
+engine::Engine* pageEngine = nullptr;
 
 std::string LoadFirstScene(engine::Engine& engine, const engine::RunOptions& run) {
   std::string listError = engine.LoadSceneList();
@@ -40,6 +47,7 @@ int WindowedGame::Run(engine::Engine& engine, const engine::RunOptions& run) {
   // with that --dt: the drag's share of a frame and the bot's timing do not follow the display.
   // The loop keeps only the object's address; in the browser `game` is never destroyed.
   WindowedGame* self = game.get();
+  pageEngine = &engine;
   engine::RunFrameLoop([self](int steps) { return self->Frame(steps); },
                        self->playback_ ? self->replay_.dt : self->run_.dt);
   return self->faulted_ ? 1 : 0;
@@ -162,3 +170,16 @@ engine::FrameResult WindowedGame::Frame(int steps) {
   window_->Present();
   return engine::FrameResult::kShown;
 }
+
+#ifdef __EMSCRIPTEN__
+/// The page's "Save replay": writes the attempt in progress so far (the one just finished, on its
+/// success or failure screen) to /tmp/attempt.replay, for the page to hand over as a file.
+/// Returns 1 when it was written.
+extern "C" EMSCRIPTEN_KEEPALIVE int ricochet_save_attempt() {
+  engine::Replay replay;
+  if (!pageEngine || !pageEngine->AttemptSoFar(replay)) return 0;
+  std::string error = engine::WriteReplayFile("/tmp/attempt.replay", replay);
+  if (!error.empty()) std::fprintf(stderr, "ricochet: %s\n", error.c_str());
+  return error.empty() ? 1 : 0;
+}
+#endif

@@ -36,6 +36,39 @@
     });
   };
 
+  // Replays: the attempt so far handed over as a file, and a replay file (picked or dropped)
+  // opened to watch: kept in the page's storage and played by reloading with ?replay=FILE.
+  Module['ricochetSaveReplay'] = function () {
+    if (!Module['_ricochet_save_attempt'] || !Module['_ricochet_save_attempt']()) {
+      console.warn('ricochet: no attempt to save yet');
+      return;
+    }
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([FS.readFile('/tmp/attempt.replay')]));
+    link.download = 'ricochet-' + new Date().toISOString().replace(/[-:]/g, '').slice(0, 15) + '.replay';
+    link.click();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+  };
+  // A replay the game refuses (another version, changed level files) shows no frame: its line
+  // takes the loading text's place, so the player learns why.
+  var watching = new URLSearchParams(location.search).has('replay');
+  Module['printErr'] = function (text) {
+    console.warn(text);
+    if (watching && !Module['ricochetFrames'] && /^ricochet: .*replay/.test(text))
+      document.getElementById('status').textContent = text.replace(/^ricochet: /, '');
+  };
+  Module['ricochetOpenReplay'] = function (file) {
+    file.arrayBuffer().then(function (bytes) {
+      FS.writeFile('/persist/opened.replay', new Uint8Array(bytes));
+      FS.syncfs(false, function () {
+        var query = new URLSearchParams(location.search);
+        ['scene', 'autoplay', 'seed', 'dev', 'headless'].forEach(function (k) { query.delete(k); });
+        query.set('replay', '/persist/opened.replay');
+        location.search = query.toString();
+      });
+    });
+  };
+
   Module['ricochetFrames'] = 0;
   Module['ricochetFrameShown'] = function () {
     if (Module['ricochetFrames']++ === 0) {

@@ -136,9 +136,24 @@ async function offlineReady(page) {
   });
 }
 
+// Drags one finger along `xs` (CSS px, one move every `stepMs`) at height `y` through Chromium's
+// own touch input, and lifts it at the end.
+async function fingerDrag(context, page, y, xs, stepMs = 16) {
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, x) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }],
+  });
+  await touch('touchStart', xs[0]);
+  for (const x of xs.slice(1)) {
+    await touch('touchMove', x);
+    await page.waitForTimeout(stepMs);
+  }
+  await touch('touchEnd', xs.at(-1));
+}
+
 function tempDir(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `ricochet-web-${name}-`));
 }
 
 module.exports = { repo, buildDir, nativeBinary, serve, launch, launchProfile, phone, phonePage,
-                   traceRecord, readPng, useBrowser, firstFrame, offlineReady, tempDir };
+                   traceRecord, readPng, useBrowser, firstFrame, offlineReady, fingerDrag, tempDir };
