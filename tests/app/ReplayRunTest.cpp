@@ -159,6 +159,11 @@ TEST_F(ReplayRun, AReplayThatDoesNotFitIsRefusedWithOneLine) {
     // One line, unless the usage follows a bad command line.
     if (c.code == 1) {
       EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+      // In the window the same line comes before any window opens (here there is no display).
+      const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(RICOCHET_BINARY) +
+                              " " + c.args + " 2>" + Path("window.err");
+      EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 1) << c.args;
+      EXPECT_EQ(Read("window.err"), r.err) << c.args;
     }
   }
 }
