@@ -14,6 +14,9 @@ namespace game {
 
 namespace {
 
+// The wall time the sweep of twelve levels over 20 seeds should take at most.
+constexpr double kGoalSeconds = 60;
+
 constexpr LevelPlayer kPlayers[] = {LevelPlayer::kBot, LevelPlayer::kTapOnly, LevelPlayer::kHuman};
 
 const char* Name(LevelPlayer p) {
@@ -120,8 +123,11 @@ int RunLevelSweep(const engine::EngineOptions& options, const SweepOptions& swee
   std::printf("%s\n%s", report.Table().c_str(), report.Verdict().c_str());
   std::printf(
       "benchmark: %zu levels x %d seeds x 3 players = %zu runs, %.0f s of game time in %.1f s "
-      "on %d processes (goal for 12 levels x 20 seeds: under 60 s)\n",
-      levels.size(), sweep.seeds, runs.size(), gameSeconds, wall, jobs);
+      "on %d processes (goal for 12 levels x 20 seeds: under %.0f s%s)\n",
+      levels.size(), sweep.seeds, runs.size(), gameSeconds, wall, jobs, kGoalSeconds,
+      // The goal is for the whole sweep; a smaller or larger one is only measured. Missing it
+      // is reported, not failed: the time depends on the machine and its load.
+      levels.size() == 12 && sweep.seeds == 20 ? (wall < kGoalSeconds ? ": met" : ": missed") : "");
   return failed == 0 && report.Misses().empty() ? 0 : 1;
 }
 
