@@ -4,7 +4,8 @@
 # rest of the build does not care which one it is.
 
 set(RICOCHET_WEB_PREFIX "" CACHE PATH "Where scripts/web-libs.sh installed the web libraries")
-if(NOT EXISTS "${RICOCHET_WEB_PREFIX}/lib/libSDL2.a")
+if(NOT EXISTS "${RICOCHET_WEB_PREFIX}/lib/libSDL2.a"
+   OR NOT EXISTS "${RICOCHET_WEB_PREFIX}/lib/libSDL2_mixer.a")
   message(FATAL_ERROR "RICOCHET_WEB_PREFIX (${RICOCHET_WEB_PREFIX}) has no web libraries: "
                       "run scripts/web-libs.sh and pass the folder it prints")
 endif()
@@ -48,12 +49,20 @@ web_library(SQLite::SQLite3 INCLUDES "${prefix}/include" LIBS "${prefix}/lib/lib
 web_library(SDL2::SDL2 INCLUDES "${prefix}/include/SDL2" LIBS "${prefix}/lib/libSDL2.a")
 web_library(SDL2_ttf::SDL2_ttf INCLUDES "${prefix}/include/SDL2"
             LIBS "${prefix}/lib/libSDL2_ttf.a;${prefix}/lib/libfreetype.a;SDL2::SDL2")
-# No SDL2_mixer target yet: the page plays silent (src/platform/audio/SdlMixerAbsent.cpp). With
-# SDL2_mixer built into the prefix the page does not start yet (see docs/audio.md).
+web_library(SDL2_mixer::SDL2_mixer INCLUDES "${prefix}/include/SDL2"
+            LIBS "${prefix}/lib/libSDL2_mixer.a;SDL2::SDL2")
 set(BULLET_INCLUDE_DIRS "${prefix}/include/bullet")
 set(BULLET_LIBRARIES "${prefix}/lib/libBulletDynamics.a;${prefix}/lib/libBulletCollision.a;${prefix}/lib/libLinearMath.a")
 
+# SDL's audio calls these two from its own JS, which no C symbol pulls in: without them the page
+# stops at opening the audio device ("autoResumeAudioContext is not defined"). Emscripten's SDL2
+# port asks for the same; web/audio.js gives the first. A file, as CMake's link line mangles a "$"
+# in an option.
+set(web_js_funcs "${CMAKE_BINARY_DIR}/web-js-funcs.json")
+file(WRITE "${web_js_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(RICOCHET_WEB_LINK_OPTIONS
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,callMain
-    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_js_funcs}"
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/audio.js")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links (SDL2, freetype, SDL2_ttf, Bullet, SQLite) with
-# emscripten from Debian's own source packages, into a prefix in a cache outside the clone.
+# Builds the libraries the browser build links (SDL2, freetype, SDL2_ttf, SDL2_mixer, Bullet,
+# SQLite) with emscripten from Debian's own source packages, into a prefix in a cache outside the
+# clone.
 # Each library is built only when its stamp is missing, so a second run does nothing.
 # Usage: scripts/web-libs.sh    (prints the prefix on its last line)
 set -euo pipefail
@@ -70,6 +71,13 @@ sdl2_ttf() {
   cmake_lib sdl2_ttf "$(fetch libsdl2-ttf libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
     -DSDL2TTF_SAMPLES=OFF
 }
+# Only the WAV and Ogg Vorbis decoders, Ogg through the stb_vorbis the source package carries.
+sdl2_mixer() {
+  cmake_lib sdl2_mixer "$(fetch libsdl2-mixer libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF \
+    -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VORBIS=STB \
+    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
+    -DSDL2MIXER_MP3=OFF
+}
 bullet() {
   cmake_lib bullet "$(fetch bullet bullet)" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_CPU_DEMOS=OFF \
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET3=OFF \
@@ -95,6 +103,7 @@ mkdir -p "$prefix/lib"
 step sdl2 sdl2
 step freetype freetype
 step sdl2_ttf sdl2_ttf
+step sdl2_mixer sdl2_mixer
 step bullet bullet
 step sqlite sqlite
 echo "$prefix"

@@ -108,12 +108,7 @@ test('a hidden tab pauses the game', async () => {
   await page.goto(`${server.url}?autoplay&dt=0.016666666666666666&trace=-`);
   await h.firstFrame(page);
   await traceRecord(page, log, (r) => r.event === 'onGameStart');
-  const setHidden = (hidden) => page.evaluate((hidden) => {
-    Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
-    Object.defineProperty(document, 'visibilityState',
-                          { value: hidden ? 'hidden' : 'visible', configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
+  const setHidden = (hidden) => h.setHidden(page, hidden);
   await setHidden(true);
   await page.waitForTimeout(200);
   const frames = await page.evaluate(() => Module.ricochetFrames);

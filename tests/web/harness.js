@@ -127,6 +127,28 @@ async function firstFrame(page) {
                              { timeout: 30000 });
 }
 
+// A reader of values in the page that, unlike page.evaluate, does not act as a user gesture (the
+// browser's autoplay rule would take one for the page's first tap): `await read('Module.x')`.
+async function quietReader(context, page) {
+  const cdp = await context.newCDPSession(page);
+  return async (expression) => {
+    const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true });
+    if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
+    return r.result.value;
+  };
+}
+
+// Shows or hides the page's tab as far as the page can tell (document.hidden and a
+// visibilitychange event), as a phone does when another app comes to the front.
+function setHidden(page, hidden) {
+  return page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+    Object.defineProperty(document, 'visibilityState',
+                          { value: hidden ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 // Waits until the page's service worker controls it; returns the caches it keeps.
 async function offlineReady(page) {
   return page.evaluate(async () => {
@@ -156,4 +178,5 @@ function tempDir(name) {
 }
 
 module.exports = { repo, buildDir, nativeBinary, serve, launch, launchProfile, phone, phonePage,
-                   traceRecord, readPng, useBrowser, firstFrame, offlineReady, fingerDrag, tempDir };
+                   traceRecord, readPng, useBrowser, firstFrame, quietReader, setHidden,
+                   offlineReady, fingerDrag, tempDir };

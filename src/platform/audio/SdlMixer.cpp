@@ -8,6 +8,10 @@
 
 #include "platform/audio/SoundVariant.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -15,6 +19,20 @@ namespace fs = std::filesystem;
 namespace {
 constexpr int kChannels = 2;
 constexpr int kBufferFrames = 512;  // about 11 ms at 48 kHz
+
+// Whether the output is being played. In a page the audio context starts suspended until the
+// first tap (the browser's autoplay rule; web/audio.js resumes it) and is suspended while the tab
+// is hidden; a sound asked for meanwhile would wait in its voice and be heard late, all at once.
+bool OutputRunning() {
+#ifdef __EMSCRIPTEN__
+  return EM_ASM_INT({
+    var c = Module['ricochetAudioContext'];
+    return !c || c.state == 'running';
+  });
+#else
+  return true;
+#endif
+}
 }  // namespace
 
 SdlMixer::SdlMixer(const MixerOptions& options)
@@ -97,7 +115,7 @@ void* SdlMixer::VariantOf(Sound& sound, float pitch, float pan) {
 void SdlMixer::Play(const SoundRequest& request) {
   auto it = sounds_.find(request.name);
   // A sound asked for in the background would only be heard late, on return.
-  if (it == sounds_.end() || paused_) return;
+  if (it == sounds_.end() || paused_ || !OutputRunning()) return;
   uint32_t busy = 0;
   for (int v = 0; v < voices_.Voices(); ++v)
     if (Mix_Playing(v)) busy |= 1u << v;
