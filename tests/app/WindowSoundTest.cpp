@@ -21,15 +21,15 @@ constexpr double kBuffer = 512.0 / kRate;  // the mixer's buffer
 class SoundInWindow : public ::testing::Test {
  protected:
   // Plays `actions` (in_window.sh commands) at level 1 with its sound going to out.raw.
-  int Play(const std::string& actions) {
+  int Play(const std::string& actions, const std::string& options = "") {
     const std::string d = dir_.Dir();
     const std::string cmd = "HOME=" + d + " XDG_DATA_HOME=" + d + "/data SDL_AUDIODRIVER=disk " +
                             "SDL_DISKAUDIOFILE=" + d +
                             "/out.raw LSAN_OPTIONS=suppressions=" + RICOCHET_TEST_SUPPORT_DIR +
                             "/lsan-window.supp " + RICOCHET_TEST_SUPPORT_DIR + "/in_window.sh " +
                             RICOCHET_BINARY + " '" + actions + "' --store " + d +
-                            "/store.sqlite --scene 1 --trace " + d + "/trace.jsonl >" + d +
-                            "/out 2>&1";
+                            "/store.sqlite --scene 1 --trace " + d + "/trace.jsonl " + options +
+                            " >" + d + "/out 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -131,6 +131,27 @@ TEST_F(SoundInWindow, TheSwitchOffSilencesEverythingAfter) {
   EXPECT_GE(Onset(mid, 0), 0) << "the settings icon's click is heard";
   ASSERT_GT(post.size(), mid.size() + kRate);
   EXPECT_EQ(Onset(post, mid.size()), -1) << "a sound with the switch off";
+}
+
+TEST_F(SoundInWindow, LosingTheFocusHoldsTheSoundAndItsReturnGoesOn) {
+  // The developer's W wins the level: its fanfare (0.78 s) is sounding when the focus goes to
+  // the screen's root window for a second, then comes back.
+  ASSERT_EQ(Play(WaitForLevel() + "sleep 0.3; key w; waitfor " + Path("trace.jsonl") +
+                     " \"name\":\"won\"; sleep 0.1; copy " + Path("out.raw") + " " + Path("a.raw") +
+                     "; windowfocus --sync ROOT; sleep 1; copy " + Path("out.raw") + " " +
+                     Path("b.raw") + "; windowfocus --sync WINDOW; " + "sleep 1; copy " +
+                     Path("out.raw") + " " + Path("c.raw"),
+                 "--dev"),
+            0)
+      << Output();
+  const std::vector<float> a = Frames("a.raw"), b = Frames("b.raw"), c = Frames("c.raw");
+  ASSERT_GT(a.size(), kRate / 5u);
+  EXPECT_GE(Onset(a, a.size() - kRate / 5), 0) << "the fanfare sounds before the focus goes";
+  // Within a frame and a buffer or two of the focus going, and well before the fanfare's end.
+  const size_t held = a.size() + static_cast<size_t>(0.15 * kRate);
+  ASSERT_GT(b.size(), held + kRate / 2);
+  EXPECT_EQ(Onset(b, held), -1) << "sound while the window is in the background";
+  EXPECT_GE(Onset(c, b.size()), 0) << "the rest of the fanfare once the focus is back";
 }
 
 }  // namespace

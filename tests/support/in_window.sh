@@ -3,7 +3,8 @@
 # waits for its window, then sends it xdotool commands one by one.
 #   in_window.sh BINARY 'xdotool command; sleep 0.5; xdotool command' [GAME ARGS...]
 # Each command is an xdotool subcommand line ("key w", "mousemove 270 480 click 1"), where the
-# word WINDOW stands for the game's window ("mousemove --window WINDOW 10 20" is relative to it);
+# word WINDOW stands for the game's window ("mousemove --window WINDOW 10 20" is relative to it)
+# and ROOT for the screen's root window ("windowfocus --sync ROOT" takes the focus from the game);
 # "sleep S" waits; "waitfor FILE TEXT [SECONDS]" waits (up to 60 s, or SECONDS) until FILE holds
 # TEXT, so that a slow machine or a sanitizer build is not outrun by the commands (TEXT has no
 # spaces); "waitcount FILE TEXT N" waits (up to 60 s) until N lines of FILE hold TEXT; "copy FILE
@@ -68,6 +69,7 @@ for step in "${steps[@]}"; do
     focus || exit 124
     for i in "${!words[@]}"; do
       [ "${words[$i]}" = WINDOW ] && words[$i]=$window
+      [ "${words[$i]}" = ROOT ] && words[$i]=$(xdotool search --maxdepth 0 --name "" | head -n 1)
     done
     xdotool "${words[@]}"
   fi
