@@ -90,9 +90,17 @@ bool SceneLoader::ReadFile(const std::string& path, std::string& text, std::stri
             std::to_string(kMaxFileBytes >> 20) + " MiB)";
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
+  // One read of the whole file: copying it through the stream buffer goes a character at a time,
+  // which in the page took longer than parsing the JSON.
+  text.assign(ec ? 0 : static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  // Whatever the size did not cover (a file that grew since, or one whose size is unknown).
+  if (in) {
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    text += rest.str();
+  }
   return true;
 }
 
