@@ -63,6 +63,9 @@ file(WRITE "${web_js_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(RICOCHET_WEB_LINK_OPTIONS
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,callMain
+    # The renderer uses WebGL 2's core only; enabling every extension the browser offers took
+    # 20 to 30 ms of the page's start.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_js_funcs}"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/audio.js")
