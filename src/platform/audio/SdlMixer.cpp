@@ -94,6 +94,7 @@ void SdlMixer::LimitOutput(void* self, uint8_t* stream, int len) {
   auto* m = static_cast<SdlMixer*>(self);
   int frames = len / static_cast<int>(sizeof(float) * kChannels);
   m->limiter_.Process(reinterpret_cast<float*>(stream), frames, kChannels);
+  m->mixedFrames_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
 }
 
 void* SdlMixer::VariantOf(Sound& sound, float pitch, float pan) {
@@ -138,6 +139,10 @@ void SdlMixer::SetPaused(bool paused) {
     Mix_Pause(-1);
   else
     Mix_Resume(-1);
+}
+
+int SdlMixer::BusyVoices() const {
+  return mixerOpen_ ? Mix_Playing(-1) : 0;
 }
 
 std::vector<std::string> SdlMixer::SoundNames() const {

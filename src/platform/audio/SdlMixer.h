@@ -8,6 +8,7 @@
 // so the audio callback only mixes and limits: it allocates nothing and takes no lock of ours.
 // Everything SDL stays inside.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,10 @@ class SdlMixer : public AudioBackend {
   std::vector<std::string> SoundNames() const;
   /// The audio driver in use ("pulseaudio", "disk", ...).
   const std::string& Driver() const { return driver_; }
+  /// The voices sounding now.
+  int BusyVoices() const;
+  /// The frames of output mixed since the mixer opened (read from any thread; for measurements).
+  uint64_t MixedFrames() const { return mixedFrames_.load(std::memory_order_relaxed); }
 
  private:
   struct Sound {
@@ -63,6 +68,7 @@ class SdlMixer : public AudioBackend {
   std::unordered_map<std::string, Sound> sounds_;
   std::vector<std::unique_ptr<std::vector<float>>> buffers_;
   std::string driver_;
+  std::atomic<uint64_t> mixedFrames_{0};  // written by the audio callback
   bool audioStarted_ = false, mixerOpen_ = false, paused_ = false;
 };
 

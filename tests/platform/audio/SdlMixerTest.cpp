@@ -5,37 +5,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "platform/audio/SdlMixer.h"
+#include "support/SquareWav.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using testing_support::TempDir;
-
-// A mono 16-bit WAV of a square wave at full scale.
-void WriteSquare(const std::string& path, float hz, float seconds) {
-  const int rate = 48000, n = static_cast<int>(seconds * rate);
-  std::vector<int16_t> s(n);
-  for (int i = 0; i < n; ++i) s[i] = std::fmod(i * hz / rate, 1.f) < 0.5f ? 32767 : -32767;
-  auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<char*>(&v), 4); };
-  auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<char*>(&v), 2); };
-  std::ofstream o(path, std::ios::binary);
-  o.write("RIFF", 4);
-  u32(o, 36 + 2 * n);
-  o.write("WAVEfmt ", 8);
-  u32(o, 16), u16(o, 1), u16(o, 1), u32(o, rate), u32(o, rate * 2), u16(o, 2), u16(o, 16);
-  o.write("data", 4);
-  u32(o, 2 * n);
-  o.write(reinterpret_cast<const char*>(s.data()), 2 * n);
-}
 
 // Opens the mixer on the disk driver writing to `out`, runs `play` and lets it sound for a while.
 std::vector<float> Record(const TempDir& dir, void (*play)(engine::SdlMixer&)) {
@@ -72,7 +54,8 @@ class SdlMixerTest : public testing::Test {
     GTEST_SKIP() << "no audio device under node";
 #endif
     for (int i = 0; i < 16; ++i)
-      WriteSquare(dir_.Dir() + "/tone" + std::to_string(i) + ".wav", 200.f + 45.f * i, 0.3f);
+      testing_support::WriteSquareWav(dir_.Dir() + "/tone" + std::to_string(i) + ".wav",
+                                      200.f + 45.f * i, 0.3f);
   }
   TempDir dir_;
 };
