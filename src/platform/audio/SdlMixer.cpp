@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/audio/AlsaQuiet.h"
 #include "platform/audio/SoundVariant.h"
 
 #ifdef __EMSCRIPTEN__
@@ -43,6 +44,8 @@ SdlMixer::SdlMixer(const MixerOptions& options)
 std::unique_ptr<SdlMixer> SdlMixer::Open(const std::string& soundsDir, const MixerOptions& options,
                                          std::string& error) {
   std::unique_ptr<SdlMixer> m(new SdlMixer(options));
+  // Without a device the error below is the one line said about it.
+  AlsaQuiet quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no audio: ") + SDL_GetError();
     return nullptr;

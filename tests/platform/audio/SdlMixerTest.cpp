@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/audio/SdlMixer.h"
 #include "support/SquareWav.h"
 #include "support/TempDir.h"
@@ -122,6 +125,39 @@ TEST(SdlMixerSounds, EveryShippedSoundDecodesAndIsHeard) {
     files += f.path().extension() == ".ogg";
   EXPECT_GE(files, 15u);
   EXPECT_EQ(mixer->SoundNames().size(), files) << "a file that does not decode";
+}
+
+}  // namespace
+
+namespace {
+
+// A device that does not exist, as on a machine without sound: the mixer does not open, and the
+// error it returns is all that is said (ALSA prints its own lines to stderr unless told not to).
+TEST(SdlMixerWithoutADevice, FailsWithOneErrorAndWritesNothingToStderr) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "no ALSA under node";
+#endif
+  TempDir dir;
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("AUDIODEV", "ricochet_no_such_device", 1);
+  const std::string errPath = dir.Dir() + "/stderr";
+  std::fflush(stderr);
+  const int saved = dup(2);
+  const int file = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, 2);
+  std::string error;
+  std::unique_ptr<engine::SdlMixer> mixer =
+      engine::SdlMixer::Open(std::string(RICOCHET_LEVELS_DIR) + "/sounds", {}, error);
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  close(file);
+  unsetenv("AUDIODEV");
+  EXPECT_FALSE(mixer);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  EXPECT_EQ(testing_support::ReadFile(errPath), "");
 }
 
 }  // namespace
