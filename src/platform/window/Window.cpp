@@ -67,6 +67,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
       error = std::string("cannot open a window: ") + SDL_GetError();
       continue;
     }
+    // The page's canvas gets its drawn size before the context is made, which then allocates
+    // its buffers once, not at the display's full pixel ratio first and again at the capped one.
+    if (detail::InPage()) detail::FitPageCanvas(kMaxPagePixelRatio);
     void* ctx = detail::CreateGLContext(sw, error);
     if (!ctx) {
       SDL_DestroyWindow(sw);
