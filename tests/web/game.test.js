@@ -137,11 +137,8 @@ test('the bot wins the first level in the page; the button loads level 2, kept a
   await traceRecord(page, log, (r) => r.event === 'onLevelSuccess', 180000);
   await traceRecord(page, log, (r) => r.type === 'spawn' && r.entity === 'LevelSuccessUI');
   await page.waitForTimeout(1000);  // its background fades in, then its button shows
-  // The success screen's button: centred, 250 canvas units below the middle; the canvas scales
-  // its 1080x1920 reference by the blend of width and height ratios, or by the width ratio where
-  // that is smaller (a phone narrower than 9:16).
-  const scale = Math.min(Math.sqrt((h.phone.width / 1080) * (h.phone.height / 1920)),
-                         h.phone.width / 1080);
+  // The success screen's button: centred, 250 canvas units below the middle.
+  const scale = h.canvasScale();
   // The screen is flat panels: its own green, and the button's orange above its caption.
   await screenshot(page, '4-won', {
     minColours: 3,

@@ -44,6 +44,13 @@ function launch() {
 
 const phone = { width: 390, height: 844, deviceScaleFactor: 2 };
 
+// CSS pixels per canvas unit of the game's screens on a page of `size`: the canvas scales its
+// 1080x1920 reference by the blend of width and height ratios, or by the width ratio where that
+// is smaller (a page narrower than 9:16).
+function canvasScale(size = phone) {
+  return Math.min(Math.sqrt((size.width / 1080) * (size.height / 1920)), size.width / 1080);
+}
+
 // A browser with a profile of its own in `dir`, showing a phone-sized page with touch (what a
 // private window cannot do: install the page as an app).
 function launchProfile(dir) {
@@ -177,6 +184,6 @@ function tempDir(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `ricochet-web-${name}-`));
 }
 
-module.exports = { repo, buildDir, nativeBinary, serve, launch, launchProfile, phone, phonePage,
-                   traceRecord, readPng, useBrowser, firstFrame, quietReader, setHidden,
+module.exports = { repo, buildDir, nativeBinary, serve, launch, launchProfile, phone, canvasScale,
+                   phonePage, traceRecord, readPng, useBrowser, firstFrame, quietReader, setHidden,
                    offlineReady, fingerDrag, tempDir };
