@@ -74,6 +74,8 @@ const char* RunUsage() {
   --force-replay       play a replay of another version or of changed level files anyway
   --watch NAME[,NAME]  trace the placement of these entities every frame
                        (NAME.Component.field traces a field instead)
+  --screenshot FILE.png --at SECONDS   write what the screen shows at that time (without
+                       --at: the window's first frame, a headless run's last)
 headless only:
   --seconds S | --frames N   how long to run (default 10 seconds; at most 100000000 frames)
   --input FILE         JSON lines of timed pointer actions:
@@ -81,7 +83,6 @@ headless only:
                        pixels, origin bottom-left
   --screen WxH         screen size in pixels (default 1080x1920)
   --trace-physics      trace physics events and body placements
-  --screenshot FILE.png --at SECONDS   write what the screen shows at that time
 sweep only:
   --sweep-levels LIST  the scene-list indices to play, e.g. 1,3-5 (default: every level)
   --jobs N             processes at a time (default: one per core)
