@@ -324,9 +324,13 @@ void Decide(engine::Engine& engine, engine::Scene& scene, const BotLimits& limit
 void InstallAutoPlayer(engine::Engine& engine, const BotLimits& limits) {
   auto bot = std::make_shared<BotState>();
   auto random = std::make_shared<engine::LightRandom>(limits.seed);
-  engine.AddSceneLoadedHook([bot](engine::Scene&) { *bot = BotState{}; });
+  // While an attempt plays again its recorded input replaces any other: the bot stays out of
+  // it, so that it is where it was (and its draws of the aim error too) when the watch ends.
+  engine.AddSceneLoadedHook([bot, &engine](engine::Scene&) {
+    if (!engine.WatchingAttempt()) *bot = BotState{};
+  });
   engine.AddEndOfFrameHook([bot, random, limits, &engine](engine::Scene& scene) {
-    Decide(engine, scene, limits, *random, *bot);
+    if (!engine.WatchingAttempt()) Decide(engine, scene, limits, *random, *bot);
   });
 }
 

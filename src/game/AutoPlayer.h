@@ -4,7 +4,7 @@
 // next ball will cross the player's line, reflecting the ball's path off the side walls. It reads
 // the scene the way a player reads the screen and acts only through Input's queued pointer events
 // (pixels, origin bottom-left, the screen size from Input). Once the level's outcome shows, it
-// lets go.
+// lets go. While an attempt plays again (WATCH AGAIN) it does nothing and keeps its state.
 //
 // With limits it plays at a person's pace: it acts on what it saw a reaction time ago, its
 // finger travels no faster than a thumb, and it misjudges where to put the plank by a random

@@ -46,17 +46,24 @@ bool StartsWith(const std::vector<std::string>& all, const std::vector<std::stri
 }  // namespace
 
 TEST(WatchAgain, PlaysTheAttemptAgainAndTheScreensButtonStillWorks) {
-  // Taps to start at 0.5 s, drags, then a developer key ends the level at 2 s; the screen's
-  // WATCH AGAIN (below its button, at 540,444 on a 1080x1920 screen) is clicked at `watch`, the
-  // screen's own button (540,710) at `button`.
+  // With `key`: taps to start at 0.5 s, drags, then that developer key ends the level at 2 s.
+  // Without: the bot plays, at a person's pace, and goes on in the level the button loads (its
+  // draws of the aim error must be where they were before the watch). The screen's WATCH AGAIN
+  // (below its button, at 540,444 on a 1080x1920 screen) is clicked at `watch`, the screen's own
+  // button (540,710) at `button`; the run without the click lasts `frames`. Every run traces the
+  // player's placement in every frame.
   struct Case {
     const char* screen;
+    const char* play;  // the options that play the attempt
     const char* key;
     double watch, button;
+    int frames;
     const char* next;  // the scene record the screen's button leads to
   } cases[] = {
-      {"failure", "l", 4, 6, "\"type\":\"scene\",\"index\":1"},
-      {"success", "w", 5, 7, "\"type\":\"scene\",\"index\":2"},
+      {"failure", "--dev", "l", 4, 6, 540, "\"type\":\"scene\",\"index\":1"},
+      {"success", "--dev", "w", 5, 7, 540, "\"type\":\"scene\",\"index\":2"},
+      {"success, the bot playing on", "--autoplay --human --seed 3", nullptr, 25, 27, 2100,
+       "\"type\":\"scene\",\"index\":2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
@@ -64,10 +71,11 @@ TEST(WatchAgain, PlaysTheAttemptAgainAndTheScreensButtonStillWorks) {
     const std::string dir = tmp.Dir();
     auto script = [&](bool watch) {
       std::ostringstream s;
-      s << "{\"t\":0.5,\"down\":[540,1000]}\n{\"t\":0.55,\"up\":true}\n"
-        << "{\"t\":1,\"down\":[300,300]}\n{\"t\":1.2,\"move\":[500,300]}\n"
-        << "{\"t\":1.4,\"move\":[700,300]}\n{\"t\":1.5,\"up\":true}\n"
-        << "{\"t\":2,\"key\":\"" << c.key << "\"}\n";
+      if (c.key)
+        s << "{\"t\":0.5,\"down\":[540,1000]}\n{\"t\":0.55,\"up\":true}\n"
+          << "{\"t\":1,\"down\":[300,300]}\n{\"t\":1.2,\"move\":[500,300]}\n"
+          << "{\"t\":1.4,\"move\":[700,300]}\n{\"t\":1.5,\"up\":true}\n"
+          << "{\"t\":2,\"key\":\"" << c.key << "\"}\n";
       if (watch)
         s << "{\"t\":" << c.watch << ",\"down\":[540,444]}\n{\"t\":" << c.watch + 0.05
           << ",\"up\":true}\n";
@@ -78,13 +86,15 @@ TEST(WatchAgain, PlaysTheAttemptAgainAndTheScreensButtonStillWorks) {
       return path;
     };
     auto run = [&](const std::string& args) {
-      return std::system((std::string(RICOCHET_BINARY) + " --headless --dev --scene 1 " + args +
-                          " 2>>" + dir + "/err")
+      return std::system((std::string(RICOCHET_BINARY) + " --headless --watch Player --scene 1 " +
+                          c.play + " " + args + " 2>>" + dir + "/err")
                              .c_str());
     };
-    // Without the click for 9 s; with it, as long again as the watch takes and a second more.
-    ASSERT_EQ(run("--frames 540 --input " + script(false) + " --trace " + dir + "/plain.jsonl"), 0);
-    ASSERT_EQ(run("--frames " + std::to_string(540 + static_cast<int>(c.watch * 60) + 63) +
+    // Without the click; with it, as long again as the watch takes and a second more.
+    ASSERT_EQ(run("--frames " + std::to_string(c.frames) + " --input " + script(false) +
+                  " --trace " + dir + "/plain.jsonl"),
+              0);
+    ASSERT_EQ(run("--frames " + std::to_string(c.frames + static_cast<int>(c.watch * 60) + 63) +
                   " --store " + dir + "/data/store.sqlite --input " + script(true) + " --trace " +
                   dir + "/watched.jsonl"),
               0)
@@ -110,8 +120,8 @@ TEST(WatchAgain, PlaysTheAttemptAgainAndTheScreensButtonStillWorks) {
     // The attempt's replay, kept beside the store, plays the attempt without the watch.
     const std::vector<std::string> kept = engine::ReplayShelf(dir + "/data/replays").Files();
     ASSERT_EQ(kept.size(), 2u);
-    ASSERT_EQ(std::system((std::string(RICOCHET_BINARY) + " --headless --replay " + kept.front() +
-                           " --trace " + dir + "/replayed.jsonl")
+    ASSERT_EQ(std::system((std::string(RICOCHET_BINARY) + " --headless --watch Player --replay " +
+                           kept.front() + " --trace " + dir + "/replayed.jsonl")
                               .c_str()),
               0);
     const std::vector<std::string> replayed =
