@@ -1,8 +1,9 @@
 // The game's sound in a real window, recorded through SDL's disk audio driver (what a speaker
-// would get, 48 kHz stereo float) while xdotool plays level 1 as a player would.
+// would get, 48 kHz stereo float) while xdotool plays a level as a player would.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/SdlMixer.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,16 +22,18 @@ constexpr double kBuffer = 512.0 / kRate;  // the mixer's buffer
 
 class SoundInWindow : public ::testing::Test {
  protected:
-  // Plays `actions` (in_window.sh commands) at level 1 with its sound going to out.raw.
-  int Play(const std::string& actions, const std::string& options = "") {
+  // Plays `actions` (in_window.sh commands) at `scene` (an index of the scene list or a file) with
+  // its sound going to out.raw.
+  int Play(const std::string& actions, const std::string& options = "",
+           const std::string& scene = "1") {
     const std::string d = dir_.Dir();
     const std::string cmd = "HOME=" + d + " XDG_DATA_HOME=" + d + "/data SDL_AUDIODRIVER=disk " +
                             "SDL_DISKAUDIOFILE=" + d +
                             "/out.raw LSAN_OPTIONS=suppressions=" + RICOCHET_TEST_SUPPORT_DIR +
                             "/lsan-window.supp " + RICOCHET_TEST_SUPPORT_DIR + "/in_window.sh " +
                             RICOCHET_BINARY + " '" + actions + "' --store " + d +
-                            "/store.sqlite --scene 1 --trace " + d + "/trace.jsonl " + options +
-                            " >" + d + "/out 2>&1";
+                            "/store.sqlite --scene " + scene + " --trace " + d + "/trace.jsonl " +
+                            options + " >" + d + "/out 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -44,6 +48,13 @@ class SoundInWindow : public ::testing::Test {
       frames[f] = std::max(std::fabs(s[2 * f]), std::fabs(s[2 * f + 1]));
     return frames;
   }
+  // The trace lines holding `text`.
+  long Count(const std::string& text) const {
+    std::istringstream in(testing_support::ReadFile(Path("trace.jsonl")));
+    long n = 0;
+    for (std::string l; std::getline(in, l);) n += l.find(text) != std::string::npos;
+    return n;
+  }
   // The game time of the first trace line holding `text`, or -1.
   double FirstTime(const std::string& text) const {
     std::istringstream in(testing_support::ReadFile(Path("trace.jsonl")));
@@ -52,11 +63,20 @@ class SoundInWindow : public ::testing::Test {
     return -1;
   }
   std::string Output() const { return testing_support::ReadFile(Path("out")); }
-  std::string WaitForLevel() const {
-    return "waitfor " + Path("trace.jsonl") + " \"type\":\"scene\",\"index\":1;";
+  // Waits for the scene of list index `index` to load (-1: a scene file outside the list).
+  std::string WaitForLevel(int index = 1) const {
+    return "waitfor " + Path("trace.jsonl") +
+           " \"type\":\"scene\",\"index\":" + std::to_string(index) + ";";
   }
   testing_support::TempDir dir_;
 };
+
+// The loudest frame at or after `from`.
+float Peak(const std::vector<float>& frames, size_t from = 0) {
+  float peak = 0;
+  for (size_t f = from; f < frames.size(); ++f) peak = std::max(peak, frames[f]);
+  return peak;
+}
 
 // The first frame at or after `from` that is not silent, or -1.
 long Onset(const std::vector<float>& frames, size_t from) {
@@ -110,9 +130,35 @@ TEST_F(SoundInWindow, SilentBeforeTheTapAndTheHitsSoundAsTheyHappen) {
   EXPECT_LT(perGameSecond, 2.0);
   const double expected = static_cast<double>(plankHeard) / kRate + (fall - plank) * perGameSecond;
   EXPECT_NEAR(static_cast<double>(fallHeard) / kRate, expected, 2 * kFrame + kBuffer);
-  float peak = 0;
-  for (float f : post) peak = std::max(peak, f);
+  EXPECT_LT(Peak(post), 1.f) << "never at full scale";
+}
+
+TEST_F(SoundInWindow, ThreeHundredBallsRicochetingNeverReachFullScale) {
+  // The crowd's 300 balls set off at the tap and keep ricocheting off the walls, the plank, a
+  // wall behind the player and one another; every hit asks for a sound. (The fixture names its
+  // row of balls from the game's levels directory, which every path of a level starts from.)
+  ASSERT_EQ(
+      Play(WaitForLevel(-1) + "sleep 0.3; copy " + Path("out.raw") + " " + Path("pre.raw") +
+               "; mousemove --window WINDOW 270 450 click 1; waitcount " + Path("trace.jsonl") +
+               " \"name\":\"plank\" 3; sleep 1; copy " + Path("out.raw") + " " + Path("post.raw"),
+           "", std::string(RICOCHET_FIXTURES_DIR) + "/sound/crowd.json"),
+      0)
+      << Output();
+  EXPECT_GE(Count("\"type\":\"sound\""), 300) << "the crowd's hits ask for a sound each";
+  const std::vector<float> pre = Frames("pre.raw"), post = Frames("post.raw");
+  const long heard = Onset(post, pre.size());
+  ASSERT_GE(heard, 0) << "no sound after the tap";
+  ASSERT_GT(post.size(), static_cast<size_t>(heard) + kRate / 2);
+  // From the first hit on, the crowd is heard nearly all the time, and loudly: three wall ticks
+  // at once and the plank's thwacks add up past full scale, and the limiter holds the sum at its
+  // ceiling.
+  size_t sounding = 0;
+  for (size_t f = static_cast<size_t>(heard); f < post.size(); ++f) sounding += post[f] > 1e-4f;
+  EXPECT_GT(static_cast<double>(sounding) / static_cast<double>(post.size() - heard), 0.75);
+  const float peak = Peak(post, pre.size());
+  EXPECT_GT(peak, 0.5f) << "a crowd that quiet does not test the limiter";
   EXPECT_LT(peak, 1.f) << "never at full scale";
+  EXPECT_LE(peak, engine::MixerOptions{}.ceiling + 1e-4f) << "over the limiter's ceiling";
 }
 
 TEST_F(SoundInWindow, TheSwitchOffSilencesEverythingAfter) {
