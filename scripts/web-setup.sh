@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its tests need beyond scripts/setup.sh: Debian's emscripten,
 # Chromium for the browser tests, and what building the libraries from Debian's source packages
-# takes (dpkg-dev unpacks them, tcl makes SQLite's amalgamation), and brotli and gzip for the
-# page's compressed copies. Adds a deb-src entry for the
+# takes (dpkg-dev unpacks them, tcl makes SQLite's amalgamation), brotli and gzip for the
+# page's compressed copies, fontTools to cut the page's font down. Adds a deb-src entry for the
 # machine's own Debian mirrors when none is there. Idempotent: prints nothing when all is in place.
 set -euo pipefail
 
-packages=(emscripten chromium tcl dpkg-dev python3 googletest brotli gzip)
+packages=(emscripten chromium tcl dpkg-dev python3 python3-fonttools googletest brotli gzip)
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi

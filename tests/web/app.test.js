@@ -163,3 +163,23 @@ test('the compressed copies decode to their files, and the page loads through th
   await context.close();
   await server.close();
 });
+
+test('the page\'s font is cut down and still draws every character the game can show', () => {
+  const font = path.join(h.buildDir, 'font', 'game.ttf');
+  const cmap = new Set(JSON.parse(execFileSync('/usr/bin/python3', ['-c',
+    'import json, sys; from fontTools.ttLib import TTFont; '
+    + 'print(json.dumps(sorted(TTFont(sys.argv[1]).getBestCmap())))', font], { encoding: 'utf8' })));
+  const shown = new Set();
+  for (let c = 0x20; c < 0x7f; ++c) shown.add(c);
+  const levels = path.join(h.repo, 'levels');
+  for (const f of fs.readdirSync(levels, { recursive: true }).filter((f) => f.endsWith('.json'))) {
+    for (const ch of fs.readFileSync(path.join(levels, f), 'utf8')) {
+      if (ch.codePointAt(0) >= 0x20) shown.add(ch.codePointAt(0));
+    }
+  }
+  const missing = [...shown].filter((c) => !cmap.has(c)).map((c) => String.fromCodePoint(c));
+  assert.deepEqual(missing, [], 'characters without a glyph in the page\'s font');
+  assert.ok(shown.has(0x2699), 'the settings icon\'s gear is among them');
+  const size = fs.statSync(font).size;
+  assert.ok(size < 100000, `the page's font is ${size} bytes`);
+});
