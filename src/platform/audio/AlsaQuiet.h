@@ -16,8 +16,9 @@ class AlsaQuiet {
   AlsaQuiet& operator=(const AlsaQuiet&) = delete;
 
  private:
-  void* library_ = nullptr;
-  void* setHandler_ = nullptr;  // snd_lib_error_set_handler
+  // Unused where there is no ALSA (the browser).
+  [[maybe_unused]] void* library_ = nullptr;
+  [[maybe_unused]] void* setHandler_ = nullptr;  // snd_lib_error_set_handler
 };
 
 }  // namespace engine

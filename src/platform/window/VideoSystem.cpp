@@ -103,7 +103,9 @@ void FitPageCanvas(float maxPixelRatio) {
   double cssWidth = 0, cssHeight = 0;
   if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS)
     return;
-  double cap = EM_ASM_DOUBLE({ return Module.ricochetMaxPixelRatio || $0; }, maxPixelRatio);
+  // The page's own cap, if it set one (0 when not).
+  double cap = EM_ASM_DOUBLE({ return Module.ricochetMaxPixelRatio || 0; });
+  if (!(cap > 0)) cap = maxPixelRatio;
   double ratio = std::min(emscripten_get_device_pixel_ratio(), cap);
   int w = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
   int h = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
