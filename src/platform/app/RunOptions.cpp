@@ -76,12 +76,13 @@ const char* RunUsage() {
                        (NAME.Component.field traces a field instead)
   --screenshot FILE.png --at SECONDS   write what the screen shows at that time (without
                        --at: the window's first frame, a headless run's last)
+  --screen WxH         screen size in pixels (headless default 1080x1920; a window opens at
+                       that size)
 headless only:
   --seconds S | --frames N   how long to run (default 10 seconds; at most 100000000 frames)
   --input FILE         JSON lines of timed pointer actions:
                          {"t":0.5,"down":[540,900]} {"t":0.6,"move":[600,900]} {"t":0.7,"up":true}
                        pixels, origin bottom-left
-  --screen WxH         screen size in pixels (default 1080x1920)
   --trace-physics      trace physics events and body placements
 sweep only:
   --sweep-levels LIST  the scene-list indices to play, e.g. 1,3-5 (default: every level)
