@@ -76,10 +76,7 @@ test('loaded once, the game plays offline and keeps what was won there', { timeo
   page.on('response', (r) => { if (!r.fromServiceWorker()) fromNetwork++; });
   log.trace.length = 0;
   await page.goto(`${server.url}?dev&trace=-`);
-  await h.firstFrame(page);
-  await h.traceRecord(page, log, (r) => r.type === 'scene' && r.index === 1);
-  await page.touchscreen.tap(h.phone.width / 2, h.phone.height / 2);
-  await h.traceRecord(page, log, (r) => r.event === 'onGameStart');
+  await h.tapToStart(page, log);
   await page.keyboard.press('w');  // the developer key that wins the level
   await h.traceRecord(page, log, (r) => r.type === 'spawn' && r.entity === 'LevelSuccessUI');
   await page.waitForTimeout(1000);  // its background fades in, then its button shows

@@ -165,6 +165,15 @@ async function offlineReady(page) {
   });
 }
 
+// Waits for level 1 and its first frames, then taps the screen's middle and waits for the game
+// to start, as a player does at TAP TO START.
+async function tapToStart(page, log) {
+  await firstFrame(page);
+  await traceRecord(page, log, (r) => r.type === 'scene' && r.index === 1);
+  await page.touchscreen.tap(phone.width / 2, phone.height / 2);
+  await traceRecord(page, log, (r) => r.event === 'onGameStart');
+}
+
 // Drags one finger along `xs` (CSS px, one move every `stepMs`) at height `y` through Chromium's
 // own touch input, and lifts it at the end.
 async function fingerDrag(context, page, y, xs, stepMs = 16) {
@@ -186,4 +195,4 @@ function tempDir(name) {
 
 module.exports = { repo, buildDir, nativeBinary, serve, launch, launchProfile, phone, canvasScale,
                    phonePage, traceRecord, readPng, useBrowser, firstFrame, quietReader, setHidden,
-                   offlineReady, fingerDrag, tempDir };
+                   offlineReady, tapToStart, fingerDrag, tempDir };

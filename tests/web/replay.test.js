@@ -31,10 +31,7 @@ test('an attempt played with touch in the page replays natively with the same tr
      { skip: noNative }, async () => {
   const { context, page, log } = await h.phonePage(env.browser);
   await page.goto(`${env.server.url}?trace=-&watch=Player`);
-  await h.firstFrame(page);
-  await h.traceRecord(page, log, (r) => r.type === 'scene' && r.index === 1);
-  await page.touchscreen.tap(h.phone.width / 2, h.phone.height / 2);
-  await h.traceRecord(page, log, (r) => r.event === 'onGameStart');
+  await h.tapToStart(page, log);
   // A drag to the right and back with one finger.
   const xs = [];
   for (let x = 150; x <= 290; x += 7) xs.push(x);

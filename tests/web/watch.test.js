@@ -63,10 +63,7 @@ for (const c of endings) {
        { timeout: 120000 }, async () => {
     const { context, page, log } = await h.phonePage(env.browser);
     await page.goto(`${env.server.url}?dev&trace=-&watch=Player`);
-    await h.firstFrame(page);
-    await h.traceRecord(page, log, (r) => r.type === 'scene' && r.index === 1);
-    await page.touchscreen.tap(h.phone.width / 2, h.phone.height / 2);
-    await h.traceRecord(page, log, (r) => r.event === 'onGameStart');
+    await h.tapToStart(page, log);
     const drag = [];
     for (let x = 150; x <= 290; x += 7) drag.push(x);
     await h.fingerDrag(context, page, h.phone.height * 0.8, drag);
