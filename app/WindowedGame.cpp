@@ -10,6 +10,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/replay/FaultGuard.h"
 #include "platform/replay/ReplayPlayback.h"
+#include "platform/services/Store.h"
 #include "platform/window/Window.h"
 
 #ifdef __EMSCRIPTEN__
@@ -107,13 +108,6 @@ int WindowedGame::Open() {
 
 void WindowedGame::Attach() {
   engine_.GetHaptics().SetBackend(&window_->Rumble());
-  // Without an audio device the game plays on silent.
-  std::string error;
-  mixer_ = engine::SdlMixer::Open(engine_.Options().levelsDir + "/sounds", {}, error);
-  if (mixer_)
-    engine_.GetAudio().SetBackend(mixer_.get());
-  else
-    std::fprintf(stderr, "ricochet: playing without sound: %s\n", error.c_str());
   // With --dev the level follows edits of its files on disk (a replay plays the files it
   // recorded).
   if (run_.dev && !playback_) reloader_ = std::make_unique<game::LevelReloader>(engine_);
@@ -138,7 +132,28 @@ void WindowedGame::Render(engine::Scene& scene) {
   }
 }
 
+void WindowedGame::OpenSound() {
+  // Without an audio device the game plays on silent.
+  std::string error;
+  mixer_ = engine::SdlMixer::Open(engine_.Options().levelsDir + "/sounds", {}, error);
+  if (mixer_)
+    engine_.GetAudio().SetBackend(mixer_.get());
+  else
+    std::fprintf(stderr, "ricochet: playing without sound: %s\n", error.c_str());
+}
+
 engine::FrameResult WindowedGame::Frame(int steps) {
+  // What the first picture does not need waits until it is on screen (in the page it shows only
+  // once the frame that drew it has returned), one piece a frame: a new store's file, then the
+  // sound (the device, and every sound decoded). On a first visit to the page each took about a
+  // tenth of a second, most of it compiling the code it runs. A scene's first frame asks for no
+  // sound, and the player can have made no progress before seeing it.
+  if (shown_ && started_ < 2) {
+    if (started_++ == 0)
+      engine_.GetStore().CreateDeferred();
+    else
+      OpenSound();
+  }
   if (!window_->PumpEvents(playback_ ? keys_.Events() : engine_.GetInput()))
     return engine::FrameResult::kStop;
   // The game clock holds while the window is in the background, and the frame after a return
@@ -168,6 +183,7 @@ engine::FrameResult WindowedGame::Frame(int steps) {
   // A windowed run's trace can be followed while the game runs.
   trace_.Flush();
   window_->Present();
+  shown_ = true;
   return engine::FrameResult::kShown;
 }
 

@@ -42,6 +42,7 @@ class WindowedGame {
   // Everything up to the first scene; returns 0, or the exit status once its line is printed.
   int Open();
   void Attach();
+  void OpenSound();
   engine::FrameResult Frame(int steps);
   void Render(engine::Scene& scene);
 
@@ -61,4 +62,6 @@ class WindowedGame {
   // Of the steps one frame runs, only the last is drawn: the others would never be seen.
   bool draw_ = true;
   bool faulted_ = false;  // an internal error ended the game
+  bool shown_ = false;    // a frame has been presented
+  int started_ = 0;       // of the start-up pieces that wait for the first picture, those done
 };

@@ -30,6 +30,8 @@ engine::EngineOptions EngineOptionsFor(const engine::RunOptions& run) {
   o.storePath = !run.replayPath.empty() || (run.storePath.empty() && (run.headless || run.validate))
                     ? ":memory:"
                     : run.storePath;
+  // A window creates a new store once its first picture is on screen.
+  o.deferStoreCreation = !run.headless;
   return o;
 }
 

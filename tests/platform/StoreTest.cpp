@@ -280,6 +280,77 @@ TEST_F(StoreFileTest, ObserverRunsAfterTheWriteIsCommitted) {
   EXPECT_EQ(seen, (std::vector<Seen>{{"level", 4, false}, {"vibration", 1, true}}));
 }
 
+TEST_F(StoreFileTest, DeferredCreationMakesTheFileWhenAskedAndKeepsEveryWrite) {
+  const std::string left = (SavesDir() / "left.sqlite").string();
+  {
+    Store store(StorePath(), Logger(), true);
+    EXPECT_TRUE(store.IsPersistent());
+    std::vector<std::pair<std::string, int>> seen;
+    store.SetWriteObserver(
+        [&](const std::string& key, int value, bool) { seen.emplace_back(key, value); });
+    EXPECT_TRUE(store.SetInt("currentLevel", 1));
+    EXPECT_TRUE(store.SetBool("sound", false));
+    EXPECT_TRUE(store.SetInt("currentLevel", 2));
+    // Heard at once, read back at once, and nothing on disk yet.
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(store.GetInt("currentLevel"), 2);
+    EXPECT_TRUE(fs::is_empty(SavesDir()));
+
+    store.CreateDeferred();
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_EQ(seen.size(), 3u) << "the observer hears of no write twice";
+    RawDb raw(StorePath());
+    EXPECT_EQ(raw.Row("currentLevel"), std::make_pair(2, 0));
+    EXPECT_EQ(raw.Row("sound"), std::make_pair(0, 1));
+    // From now on a write is committed before the setter returns.
+    store.SetInt("currentLevel", 3);
+    EXPECT_EQ(raw.Row("currentLevel"), std::make_pair(3, 0));
+
+    // A deferred store that is never asked still keeps its writes when it closes.
+    Store other(left, Logger(), true);
+    other.SetInt("currentLevel", 7);
+  }
+  EXPECT_EQ(Store(left, Logger()).GetInt("currentLevel"), 7);
+  EXPECT_TRUE(logLines_.empty());
+}
+
+TEST_F(StoreFileTest, DeferredCreationReadsAFileThatIsThereOrAppearsMeanwhile) {
+  MakeStore(StorePath(), 2);
+  Store existing(StorePath(), Logger(), true);
+  EXPECT_EQ(existing.GetInt("progress-key-1" + std::string(40, 'x')), 1) << "read at once";
+
+  const std::string later = (SavesDir() / "later.sqlite").string();
+  Store store(later, Logger(), true);
+  store.SetInt("currentLevel", 4);
+  {
+    // Another copy of the game makes the file first.
+    Store first(later, Logger());
+    first.SetInt("currentLevel", 9);
+    first.SetInt("bestLevel", 9);
+  }
+  store.CreateDeferred();
+  EXPECT_EQ(store.GetInt("bestLevel"), 9);
+  EXPECT_EQ(store.GetInt("currentLevel"), 4) << "this session's write goes on top";
+  EXPECT_EQ(RawDb(later).Row("currentLevel"), std::make_pair(4, 0));
+  EXPECT_TRUE(logLines_.empty());
+}
+
+TEST_F(StoreFileTest, DeferredCreationThatFailsRunsOnInMemory) {
+  const fs::path blocker = dir_ / "blocker";
+  WriteBytes(blocker, "not a directory");
+  const std::string path = (blocker / "store.sqlite").string();
+  Store store(path, Logger(), true);
+  EXPECT_TRUE(store.SetInt("currentLevel", 5));
+  EXPECT_TRUE(logLines_.empty());
+  store.CreateDeferred();
+  EXPECT_FALSE(store.IsPersistent());
+  ASSERT_EQ(logLines_.size(), 1u);
+  EXPECT_NE(logLines_[0].find("cannot create directory"), std::string::npos) << logLines_[0];
+  EXPECT_EQ(store.GetInt("currentLevel"), 5);
+  EXPECT_TRUE(store.SetInt("currentLevel", 6));
+  EXPECT_EQ(store.GetInt("currentLevel"), 6);
+}
+
 TEST(StoreMemoryTest, EmptyPathKeepsValuesInMemory) {
   std::vector<std::string> log;
   Store store("", [&](const std::string& line) { log.push_back(line); });

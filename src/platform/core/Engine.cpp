@@ -27,7 +27,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
   log_.AddSink([this](const std::string& line) { trace_.Record("log", {{"line", line}}); });
   std::string storePath = options_.storePath.empty() ? Store::DefaultPath() : options_.storePath;
   if (storePath == ":memory:") storePath.clear();
-  store_ = std::make_unique<Store>(storePath, [this](const std::string& line) { log_.Line(line); });
+  store_ = std::make_unique<Store>(
+      storePath, [this](const std::string& line) { log_.Line(line); }, options_.deferStoreCreation);
   // The player hears of a saved game that could not be read, not only the log.
   if (!store_->SetAsidePath().empty())
     notice_.Show(

@@ -49,6 +49,8 @@ struct EngineOptions {
   std::function<std::string(int sceneCount)> checkSceneList = nullptr;
   /// The persistent store file; empty for the user's data directory, ":memory:" for none.
   std::string storePath;
+  /// A store file that does not exist yet is created by Store::CreateDeferred (see Store).
+  bool deferStoreCreation = false;
   uint64_t seed = 1;
   /// Echo log lines to stderr.
   bool echoLog = true;

@@ -249,14 +249,48 @@ void LogToStderr(const std::string& line) {
 
 }  // namespace
 
-Store::Store(const std::string& path, LogFn log)
+Store::Store(const std::string& path, LogFn log, bool deferCreation)
     : path_(path), log_(log ? std::move(log) : LogFn(LogToStderr)) {
   assert(path_.find('\0') == std::string::npos && "store path must not contain NUL bytes");
-  if (!path_.empty()) Open();
+  if (path_.empty()) return;
+  // Only a missing file waits: one that exists is read now, so that the game starts from it.
+  std::error_code ec;
+  if (deferCreation &&
+      std::filesystem::symlink_status(path_, ec).type() == std::filesystem::file_type::not_found) {
+    deferred_ = true;
+    return;
+  }
+  Open();
 }
 
 Store::~Store() {
+  if (!pending_.empty()) CreateDeferred();
   CloseDb();
+}
+
+void Store::CreateDeferred() {
+  if (!deferred_) return;
+  deferred_ = false;
+  std::vector<PendingWrite> pending = std::move(pending_);
+  pending_.clear();
+  // A scratch in play keeps its values; the session's own are the ones opened.
+  std::optional<std::unordered_map<std::string, int>> scratch;
+  if (setAsideValues_) {
+    scratch = std::move(values_);
+    setAsideValues_.reset();
+  }
+  // Opened as the constructor would have: a file that another copy of the game made meanwhile is
+  // read, and this session's writes go on top of it.
+  values_.clear();
+  Open();
+  for (const PendingWrite& w : pending) {
+    values_[w.key] = w.value;
+    if (db_) Commit(w.key, w.value, w.isBool);
+  }
+  if (scratch) {
+    setAsideValues_ = std::move(values_);
+    values_ = std::move(*scratch);
+  }
 }
 
 std::string Store::DefaultPath() {
@@ -364,7 +398,10 @@ bool Store::OpenFile(bool& notAStore, std::string& reason) {
     }
   }
   const fs::file_status status = fs::status(file, ec);
-  if (fs::exists(status)) {
+  // A store that is not on disk yet has nothing to inspect or load. Skipping both keeps SQLite's
+  // checks and queries off a first start, where the page compiles each function it first calls.
+  const bool fresh = !fs::exists(status);
+  if (!fresh) {
     if (!fs::is_regular_file(status)) return refuse({false, "not a regular file"});
     if (auto problem = CheckHeader(file)) return refuse(*problem);
     // With a crash's WAL or journal beside it the database alone may be torn mid-checkpoint or
@@ -384,11 +421,13 @@ bool Store::OpenFile(bool& notAStore, std::string& reason) {
   // Until the file is known to be ours, closing must not checkpoint a WAL into it.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // Checked again with locks and the WAL applied: a WAL left by a crash may hold newer pages.
-  if (auto problem = InspectDatabase(db_)) return refuse(*problem);
+  if (!fresh) {
+    if (auto problem = InspectDatabase(db_)) return refuse(*problem);
+  }
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
   notAStore = false;
-  return PrepareStore(reason) && LoadValues(reason);
+  return PrepareStore(reason) && (fresh || LoadValues(reason));
 }
 
 bool Store::PrepareStore(std::string& reason) {
@@ -498,31 +537,38 @@ bool Store::Write(const std::string& key, int value, bool isBool) {
   // The session sees the new value even if the file refuses it, so the game stays consistent with
   // what it just set; the file stays the truth for the next run.
   values_[key] = value;
-  if (db_ && !setAsideValues_) {
-    int rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    assert(rc == SQLITE_OK && "binding the key of the store's upsert statement failed");
-    rc = sqlite3_bind_int(upsert_, 2, value);
-    assert(rc == SQLITE_OK && "binding the value of the store's upsert statement failed");
-    rc = sqlite3_bind_int(upsert_, 3, isBool ? 1 : 0);
-    assert(rc == SQLITE_OK && "binding the kind of the store's upsert statement failed");
-    (void)rc;
-    const int stepRc = sqlite3_step(upsert_);
-    // Taken before reset, which may replace the message with its own.
-    const std::string error = stepRc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (stepRc != SQLITE_DONE) {
-      log_("store: " + path_ + ": could not save \"" + key + "\" (" + error +
-           "); the value is kept for this session only");
-      return false;
-    }
-    detail::KeepWrittenFiles();
+  if (deferred_ && !setAsideValues_) {
+    pending_.push_back({key, value, isBool});
+  } else if (db_ && !setAsideValues_ && !Commit(key, value, isBool)) {
+    return false;
   }
   // A copy, so an observer that replaces itself does not destroy the function it is running in.
   if (observer_) {
     const WriteFn observer = observer_;
     observer(key, value, isBool);
   }
+  return true;
+}
+
+bool Store::Commit(const std::string& key, int value, bool isBool) {
+  int rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  assert(rc == SQLITE_OK && "binding the key of the store's upsert statement failed");
+  rc = sqlite3_bind_int(upsert_, 2, value);
+  assert(rc == SQLITE_OK && "binding the value of the store's upsert statement failed");
+  rc = sqlite3_bind_int(upsert_, 3, isBool ? 1 : 0);
+  assert(rc == SQLITE_OK && "binding the kind of the store's upsert statement failed");
+  (void)rc;
+  const int stepRc = sqlite3_step(upsert_);
+  // Taken before reset, which may replace the message with its own.
+  const std::string error = stepRc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+  sqlite3_reset(upsert_);
+  sqlite3_clear_bindings(upsert_);
+  if (stepRc != SQLITE_DONE) {
+    log_("store: " + path_ + ": could not save \"" + key + "\" (" + error +
+         "); the value is kept for this session only");
+    return false;
+  }
+  detail::KeepWrittenFiles();
   return true;
 }
 

@@ -42,8 +42,15 @@ class Store {
   /// memory, the file never modified, truncated or replaced. Either way one log line naming the
   /// file and the reason goes to `log`. A stored value that is not an integer reads as missing,
   /// with one log line naming its key.
-  explicit Store(const std::string& path, LogFn log = {});
-  /// Closes the file. Nothing is lost: every successful write was already committed.
+  ///
+  /// With `deferCreation`, a file that does not exist yet is not created here but by
+  /// `CreateDeferred` (a window does so once its first picture is on screen: a first start shows
+  /// it sooner so). Until then reads and writes work in memory, the write observer hears of each
+  /// write at once, and the writes are committed, in order, when the file is created; one the
+  /// file then refuses gets the usual log line. IsPersistent is true meanwhile.
+  explicit Store(const std::string& path, LogFn log = {}, bool deferCreation = false);
+  /// Closes the file. Nothing is lost: every successful write was already committed, and a
+  /// deferred store with writes is created first.
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -70,9 +77,13 @@ class Store {
   /// As SetInt; stored as 0/1 and remembered as a bool.
   bool SetBool(const std::string& key, bool value);
 
+  /// Creates the file of a store whose creation was deferred, and commits the writes made so far
+  /// (a scratch in play goes on). Does nothing otherwise.
+  void CreateDeferred();
+
   /// False when the store fell back to memory (a file it could neither use nor set aside) or
   /// was opened in memory.
-  bool IsPersistent() const { return db_ != nullptr; }
+  bool IsPersistent() const { return db_ != nullptr || deferred_; }
   /// The path given to the constructor (empty for an in-memory store).
   const std::string& Path() const { return path_; }
   /// Where an unreadable file found at the path was moved when this store started afresh; empty
@@ -98,6 +109,7 @@ class Store {
   bool LoadValues(std::string& reason);
   void CloseDb();
   bool Write(const std::string& key, int value, bool isBool);
+  bool Commit(const std::string& key, int value, bool isBool);
 
   std::string path_;
   std::string setAside_;
@@ -107,6 +119,13 @@ class Store {
   sqlite3_stmt* upsert_ = nullptr;
   std::unordered_map<std::string, int> values_;  // Bools as 0/1; loaded whole when the file opens.
   std::optional<std::unordered_map<std::string, int>> setAsideValues_;  // during a scratch
+  struct PendingWrite {
+    std::string key;
+    int value;
+    bool isBool;
+  };
+  bool deferred_ = false;              // the file is to be created by CreateDeferred
+  std::vector<PendingWrite> pending_;  // the writes made meanwhile, to commit then
 };
 
 }  // namespace engine
