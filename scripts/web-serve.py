@@ -28,6 +28,9 @@ ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # HTTP/1.1, as web servers speak it: Chromium revalidates what it got over HTTP/1.0 never, and
+    # fetches such a file whole each time it is asked for.
+    protocol_version = "HTTP/1.1"
     log_file = None
 
     def send_head(self):

@@ -9,8 +9,9 @@
   });
   Module['arguments'] = args;
 
-  // The store lives under XDG_DATA_HOME, which is this folder copied from and to IndexedDB.
-  Module['preRun'] = (Module['preRun'] || []).concat([function () {
+  // The store lives under XDG_DATA_HOME, which is this folder copied from and to IndexedDB. The
+  // copy starts as soon as the script has run, while the wasm and the data may still be coming.
+  Module['preInit'] = (Module['preInit'] || []).concat([function () {
     ENV['XDG_DATA_HOME'] = '/persist';
     FS.mkdir('/persist');
     FS.mount(IDBFS, {}, '/persist');
@@ -19,6 +20,10 @@
       if (err) console.warn('ricochet: the saved game could not be read (' + err + '); starting afresh');
       removeRunDependency('ricochet-store');
     });
+  }]);
+  // Everything is in: the game starts at once, not after the "Running..." status's two timers.
+  Module['preRun'] = (Module['preRun'] || []).concat([function () {
+    delete Module['setStatus'];
   }]);
 
   // Called after every committed store write: one copy to IndexedDB at a time, and one more if
