@@ -78,16 +78,40 @@ function gpuProcessSeconds(pid = process.pid) {
       await logged.close();
     }
 
-    // A high-density phone, the phone's own pixel ratio, and one to one.
-    for (const ratio of [3, h.phone.deviceScaleFactor, 1]) {
+    // A first visit in a fresh browser context (nothing cached, no saved game): the time from
+    // navigation to the first frame the game shows. Waited for through the DevTools protocol:
+    // Playwright's own waiting would first put its script of a few hundred kilobytes into the
+    // page, on the main thread that the start needs.
+    const firstVisit = async (ratio) => {
       const { context, page } = await h.phonePage(browser, ratio);
+      const read = await h.quietReader(context, page);
       await page.goto(`${server.url}?autoplay`);
-      await page.waitForFunction(() => window.Module && Module.ricochetFrames > 0, null,
-                                 { timeout: 30000 });
-      const first = await page.evaluate(() => Module.firstFrameAt);
+      const asked = Date.now();
+      let first;
+      while (!(first = await read('window.Module && Module.firstFrameAt'))) {
+        if (Date.now() - asked > 30000) throw new Error('no first frame within 30 s');
+        await new Promise((r) => setTimeout(r, 20));
+      }
+      return { context, page, first };
+    };
+
+    // A high-density phone, the phone's own pixel ratio, and one to one. The high-density start
+    // is timed over several first visits, as a machine's load comes and goes: the median counts.
+    for (const ratio of [3, h.phone.deviceScaleFactor, 1]) {
+      const visits = ratio === 3 ? 5 : 1;
+      const times = [];
+      let visit;
+      for (let i = 0; i < visits; i++) {
+        if (visit) await visit.context.close();
+        visit = await firstVisit(ratio);
+        times.push(visit.first);
+      }
+      const { context, page } = visit;
+      const median = times.slice().sort((a, b) => a - b)[times.length >> 1];
       const firstGoal = ratio === 3 ? goals.firstFrameHighDensityMs : goals.firstFrameMs;
-      verdict(`time to first frame at pixel ratio ${ratio}`, first < firstGoal,
-              `${first.toFixed(0)} ms from navigation (goal < ${firstGoal} ms)`);
+      const each = times.length > 1 ? ` (median of ${times.map((t) => t.toFixed(0)).join(', ')})` : '';
+      verdict(`time to first frame at pixel ratio ${ratio}`, median < firstGoal,
+              `${median.toFixed(0)} ms from navigation${each} (goal < ${firstGoal} ms)`);
       const drawn = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
 
       await page.waitForTimeout(1000);  // past the level's loading
