@@ -76,7 +76,10 @@ class ReplayKeeper {
         recorder_(engine, run.dt, run.dev, [this, &engine, &run](const engine::Replay& r) {
           std::string error;
           if (!run.recordPath.empty()) error = engine::WriteReplayFile(run.recordPath, r);
-          if (error.empty() && engine.GetStore().IsPersistent()) error = shelf_.Put(r);
+          // An attempt over within its first frame (the entry scene, which only picks the
+          // level) shows nothing, and would push a real one off the shelf.
+          if (error.empty() && r.frames > 1 && engine.GetStore().IsPersistent())
+            error = shelf_.Put(r);
           if (!error.empty()) std::fprintf(stderr, "ricochet: %s\n", error.c_str());
         }) {}
   void Finish() { recorder_.Finish(); }

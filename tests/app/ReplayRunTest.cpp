@@ -91,6 +91,15 @@ TEST_F(ReplayRun, ThePersistentStoreKeepsEveryAttemptBesideIt) {
   EXPECT_EQ(Read("replayed.jsonl"), LastAttempt(Read("played.jsonl")));
 }
 
+TEST_F(ReplayRun, AStartFromTheEntrySceneKeepsOnlyTheLevelsAttempt) {
+  ASSERT_EQ(Run("--headless --seconds 2 --store " + Path("data/store.sqlite")).code, 0);
+  const std::vector<std::string> kept = engine::ReplayShelf(Path("data/replays")).Files();
+  ASSERT_EQ(kept.size(), 1u);
+  engine::Replay r;
+  ASSERT_EQ(engine::ReadReplayFile(kept[0], r), "");
+  EXPECT_EQ(r.sceneIndex, 1);
+}
+
 TEST(ReplayShelfTest, KeepsTheNewestTwenty) {
   testing_support::TempDir tmp;
   engine::ReplayShelf shelf(tmp.Dir() + "/replays");
