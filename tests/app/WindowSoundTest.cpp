@@ -63,10 +63,13 @@ class SoundInWindow : public ::testing::Test {
     return -1;
   }
   std::string Output() const { return testing_support::ReadFile(Path("out")); }
-  // Waits for the scene of list index `index` to load (-1: a scene file outside the list).
+  // Waits for the scene of list index `index` to load (-1: a scene file outside the list), and
+  // for the sound to open: the window opens it a few frames after its first picture, and the
+  // disk driver makes out.raw then.
   std::string WaitForLevel(int index = 1) const {
     return "waitfor " + Path("trace.jsonl") +
-           " \"type\":\"scene\",\"index\":" + std::to_string(index) + ";";
+           " \"type\":\"scene\",\"index\":" + std::to_string(index) + "; waitfile " +
+           Path("out.raw") + ";";
   }
   testing_support::TempDir dir_;
 };

@@ -7,7 +7,8 @@
 # and ROOT for the screen's root window ("windowfocus --sync ROOT" takes the focus from the game);
 # "sleep S" waits; "waitfor FILE TEXT [SECONDS]" waits (up to 60 s, or SECONDS) until FILE holds
 # TEXT, so that a slow machine or a sanitizer build is not outrun by the commands (TEXT has no
-# spaces); "waitcount FILE TEXT N" waits (up to 60 s) until N lines of FILE hold TEXT; "copy FILE
+# spaces); "waitcount FILE TEXT N" waits (up to 60 s) until N lines of FILE hold TEXT; "waitfile
+# FILE" waits (up to 60 s) until FILE is there and not empty; "copy FILE
 # DEST" copies FILE as it is at that moment and writes the real time (seconds) to DEST.time, so that a test can tell how fast the game went. The game is asked to quit with
 # Escape afterwards. Exits with the game's status, or 124 when the X server, the game or its
 # window does not come in time.
@@ -60,6 +61,11 @@ for step in "${steps[@]}"; do
   elif [ "${words[0]}" = waitcount ]; then
     for _ in $(seq 600); do
       [ "$(grep -cF -- "${words[2]}" "${words[1]}" 2>/dev/null)" -ge "${words[3]}" ] && break
+      sleep 0.1
+    done
+  elif [ "${words[0]}" = waitfile ]; then
+    for _ in $(seq 600); do
+      [ -s "${words[1]}" ] && break
       sleep 0.1
     done
   elif [ "${words[0]}" = copy ]; then
