@@ -145,9 +145,9 @@ void WindowedGame::OpenSound() {
 engine::FrameResult WindowedGame::Frame(int steps) {
   // What the first picture does not need waits until it is on screen (in the page it shows only
   // once the frame that drew it has returned), one piece a frame: a new store's file, then the
-  // sound (the device, and every sound decoded). On a first visit to the page each took about a
-  // tenth of a second, most of it compiling the code it runs. A scene's first frame asks for no
-  // sound, and the player can have made no progress before seeing it.
+  // sound (the device, and every sound decoded). On a first visit to the page each took about
+  // 60 ms of a loaded machine, most of it compiling the code it runs. A scene's first frame asks
+  // for no sound, and the player can have made no progress before seeing it.
   if (shown_ && started_ < 2) {
     if (started_++ == 0)
       engine_.GetStore().CreateDeferred();
