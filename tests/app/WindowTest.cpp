@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/services/Store.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -102,6 +103,18 @@ TEST_F(InWindow, DevKeysWinAndLoseTheLevel) {
         << "key " << c.key << ": " << log;
     EXPECT_NE(log.find(c.result), std::string::npos) << "key " << c.key << ": " << log;
   }
+}
+
+TEST_F(InWindow, ANewStoreIsMadeWhileTheFirstLevelShowsAndKeepsItsFirstWrites) {
+  // The file is there while the game runs, not only once it ends (copy fails on a missing file).
+  const std::string store = dir_.Dir() + "/store.sqlite";
+  ASSERT_EQ(Play(WaitForLevel() + " waitfile " + store + "; copy " + store + " " + dir_.Dir() +
+                     "/during.sqlite",
+                 Traced("")),
+            0)
+      << Output();
+  engine::Store after(store, [](const std::string& line) { ADD_FAILURE() << line; });
+  EXPECT_EQ(after.GetInt("currentLevel"), 1) << "the first frame's write";
 }
 
 TEST_F(InWindow, WithoutDevTheKeysDoNothing) {
