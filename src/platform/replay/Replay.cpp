@@ -304,11 +304,13 @@ std::string DecodeBody(const char* data, size_t size, Replay& r) {
       const int64_t dx = isShort ? ((head >> 3) & 15) - 8 : in.Zigzag();
       const int64_t dy = isShort ? (head & 7) - 4 : in.Zigzag();
       const auto inRange = [](int64_t v) { return v >= -2 * kMaxUnits && v <= 2 * kMaxUnits; };
-      if (in.ok && !(inRange(dx) && inRange(dy))) return "a pointer position is out of range";
+      // A change read whole beside one cut short is never added: it may be any 64-bit value.
+      if (!in.ok) break;
+      if (!(inRange(dx) && inRange(dy))) return "a pointer position is out of range";
       lastX += dx;
       lastY += dy;
-      if (in.ok && !(std::fabs(static_cast<double>(lastX)) <= kMaxUnits &&
-                     std::fabs(static_cast<double>(lastY)) <= kMaxUnits))
+      if (!(std::fabs(static_cast<double>(lastX)) <= kMaxUnits &&
+            std::fabs(static_cast<double>(lastY)) <= kMaxUnits))
         return "a pointer position is out of range";
       e.position = {static_cast<float>(static_cast<double>(lastX) / units),
                     static_cast<float>(static_cast<double>(lastY) / units)};

@@ -148,6 +148,8 @@ TEST(ReplayFileTest, FilesThatAreNoReplaysAreRefusedBeforeReading) {
       {dir.Write("empty.replay", ""), "the file is empty"},
       // Found by the fuzzer: a pointer change so large that adding it overflowed.
       {RICOCHET_FIXTURES_DIR "/replay/pointer_overflow.replay", "out of range"},
+      // Also the fuzzer's: a huge pointer change whose partner is cut short.
+      {RICOCHET_FIXTURES_DIR "/replay/pointer_cut_short.replay", "malformed"},
   };
   for (const Case& c : cases) {
     Replay out;
